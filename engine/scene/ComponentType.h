@@ -1,0 +1,103 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Value.h"
+
+namespace offroad {
+
+class Component;
+class GameObject;
+class Object;
+
+// A field that could not be read; `path` is the JSON path below the field ("[2].x").
+struct FieldError {
+    std::string reason;
+    std::string path;
+};
+
+// What a field reader needs from the scene loader: object-path references are resolved once the
+// whole scene exists, so a field may point at an object defined later in the file.
+class FieldReadContext {
+public:
+    virtual ~FieldReadContext() = default;
+    // `assign` gets the target object and returns an empty string, or why it does not fit.
+    virtual void resolveLater(std::string path, std::string subPath,
+                              std::function<std::string(GameObject&)> assign) = 0;
+};
+
+// Maps an object of a copied tree to its copy; objects outside the tree map to themselves.
+using ObjectRemap = std::function<Object*(Object*)>;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, FieldReadContext&)> read;
+    std::function<nlohmann::json(const Component&)> write;
+    std::function<void(const Component&, Component&, const ObjectRemap&)> copy;
+};
+
+using MessageHandler = std::function<void(Component&, const Value&)>;
+
+// Everything the runtime knows of a component class: its name for scene files, how to make
+// one, its fields and its message handlers (base classes' included).
+struct ComponentType {
+    std::string name;
+    const ComponentType* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, MessageHandler> handlers;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const MessageHandler* handler(std::string_view message) const;
+    bool isA(const ComponentType& other) const;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& instance();
+    void add(const ComponentType& type);
+    const ComponentType* find(std::string_view name) const;
+    std::vector<const ComponentType*> all() const;
+
+private:
+    std::unordered_map<std::string, const ComponentType*> types_;
+};
+
+template <class T>
+class TypeBuilder;
+
+}  // namespace offroad
+
+// Declares the reflection hooks of a component class; put it in the class body.
+#define OFFROAD_COMPONENT(Type)                                                        \
+public:                                                                                \
+    static constexpr const char* kKindName = #Type;                                    \
+    static const ::offroad::ComponentType& staticType();                               \
+    const ::offroad::ComponentType& type() const override { return staticType(); }    \
+    static void describeType(::offroad::TypeBuilder<Type>& t);                         \
+                                                                                       \
+private:
+
+// Registers a component class under its name; the block that follows lists its fields and
+// handlers: OFFROAD_REGISTER(Makara, Component) { t.field("speed", &Makara::speed); }
+#define OFFROAD_REGISTER(Type, Base)                                                        \
+    const ::offroad::ComponentType& Type::staticType() {                                    \
+        static const ::offroad::ComponentType& type =                                       \
+            ::offroad::TypeBuilder<Type>::build(#Type, &Base::staticType());                \
+        return type;                                                                        \
+    }                                                                                       \
+    static const ::offroad::ComponentRegistrar offroadRegistrar_##Type{&Type::staticType}; \
+    void Type::describeType([[maybe_unused]] ::offroad::TypeBuilder<Type>& t)
+
+namespace offroad {
+struct ComponentRegistrar {
+    explicit ComponentRegistrar(const ComponentType& (*get)()) { ComponentRegistry::instance().add(get()); }
+};
+}  // namespace offroad

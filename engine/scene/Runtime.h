@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/MainThreadQueue.h"
+#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/Service.h"
+#include "engine/scene/Value.h"
+
+namespace offroad {
+
+class PreferencesStore;
+class SceneManager;
+
+// The runtime a game runs on: it owns every object, runs the frame loop in a fixed order and
+// gives components the clocks, the log, lookups, messages, routines and services.
+//
+// Frame order: main-thread queue, physics steps (step callbacks, simulate, contacts), frame
+// callbacks, due routines, after-frame callbacks, visibility pass, destroys, scene load.
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Clock& clock() { return clock_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Layers& layers() { return layers_; }
+    SceneManager& scenes() { return *scenes_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    PreferencesStore& prefs() { return *prefs_; }
+    // The runtime does not own a store given to it; the caller keeps it alive.
+    void setPrefs(PreferencesStore& store) { prefs_ = &store; }
+
+    // Objects.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    GameObject& createTemplate(std::string name);
+    // Deep-copies `original` with its components; references inside the copied tree point at
+    // the copy. The copy is active as the original is, even when the original is a template.
+    GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Takes effect at the end of the frame; the object reads as destroyed at once.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void destroy(GameObject& object, float delaySeconds);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Finding: active objects only, first in creation order.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject& require(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const;
+    GameObject* findTemplate(std::string_view name) const;
+    std::vector<GameObject*> rootObjects() const;
+
+    // Runs the handler `message` on every component of `target` that has one.
+    // Returns how many handlers ran.
+    int sendMessage(GameObject& target, std::string_view message, const Value& arg = {});
+
+    // The frame loop.
+    void frame(float realFrameTime);
+    void runFrames(int count, float realFrameTime);
+    void pauseApplication(bool paused);
+
+    // Runs `step`, logging an exception instead of letting it escape. `where` names the step.
+    void guarded(std::string_view where, const std::function<void()>& step);
+
+    template <class T>
+    T& service();
+    template <class T>
+    T* findService() const;
+
+    // Destroys every object of the loaded scene (not the persistent ones) at once.
+    void unloadSceneObjects();
+
+    // While a batch is open, new components are not yet woken; closing it wakes them in creation
+    // order, so a whole loaded or copied tree is complete before any awake call sees it.
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+
+    RoutineScheduler& routines() { return routines_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void indexName(GameObject& object);
+    void unindexName(GameObject& object);
+    void indexTag(GameObject& object);
+    void unindexTag(GameObject& object);
+    void componentAdded(Component& component);
+    void wake(Component& component);
+    void activationChanged(GameObject& object, bool active);
+    void enableChanged(Component& component);
+    void notifyEnable(Component& component);
+    void notifyDisable(Component& component);
+    void runStarts();
+    void forEachBehaviour(std::string_view phase, void (Component::*hook)());
+    void runFixedSteps();
+    void processDelayedDestroys();
+    void processDestroys();
+    void freeObject(GameObject& object);
+    GameObject& copyTree(const GameObject& original, Transform* parent,
+                         std::unordered_map<Object*, Object*>& map);
+    void addRoot(GameObject& object);
+    void removeRoot(GameObject& object);
+
+    Clock clock_;
+    Log log_;
+    Random random_;
+    Layers layers_;
+    MainThreadQueue mainThread_;
+    RoutineScheduler routines_;
+    std::unique_ptr<PreferencesStore> ownPrefs_;
+    PreferencesStore* prefs_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::uint64_t nextId_ = 1;
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<GameObject*> templates_;
+    std::vector<Component*> behaviours_;  // creation order; holes are compacted at frame end
+    bool behavioursHaveHoles_ = false;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Component*> pendingWake_;
+    int batchDepth_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+    std::vector<Service*> serviceOrder_;
+};
+
+template <class T>
+T& Runtime::service() {
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) return static_cast<T&>(*it->second);
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    serviceOrder_.push_back(made.get());
+    services_.emplace(typeid(T), std::move(made));
+    return ref;
+}
+
+template <class T>
+T* Runtime::findService() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T* Runtime::findObjectOfType() const {
+    T* best = nullptr;
+    std::uint64_t bestId = UINT64_MAX;
+    for (const auto& [ptr, owned] : objects_) {
+        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy() || ptr->id() > bestId) continue;
+        if (T* c = ptr->template getComponent<T>()) {
+            best = c;
+            bestId = ptr->id();
+        }
+    }
+    return best;
+}
+
+}  // namespace offroad

@@ -1,0 +1,317 @@
+#include "engine/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+
+const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",        "layer",    "active",
+                                                        "static", "position",  "rotation", "scale",
+                                                        "components", "children", "include"};
+
+// One load of one scene file, with everything it made so far and every problem it met.
+class LoadSession final : public FieldReadContext {
+public:
+    LoadSession(Runtime& runtime, fs::path contentRoot, std::string file)
+        : runtime_(runtime), contentRoot_(std::move(contentRoot)), file_(std::move(file)) {}
+
+    void resolveLater(std::string path, std::string subPath,
+                      std::function<std::string(GameObject&)> assign) override {
+        pending_.push_back({std::move(path), where_ + subPath, file_, std::move(assign)});
+    }
+
+    void build(const json& document) {
+        if (!document.is_object()) {
+            problem("", "a scene file holds a JSON object");
+            return;
+        }
+        for (const auto& [key, value] : document.items()) {
+            if (key != "name" && key != "objects" && key != "templates") {
+                problem(key, "unknown key \"" + key + "\"");
+            }
+        }
+        // Templates first, so that objects may point at them.
+        forEachEntry(document, "templates", [&](const json& entry, const std::string& where) {
+            buildObject(entry, nullptr, where, true, 0);
+        });
+        forEachEntry(document, "objects", [&](const json& entry, const std::string& where) {
+            buildObject(entry, nullptr, where, false, 0);
+        });
+        resolveAll();
+    }
+
+    std::vector<ContentProblem>& problems() { return problems_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& templates() const { return templates_; }
+
+private:
+    struct Pending {
+        std::string path;
+        std::string where;
+        std::string file;
+        std::function<std::string(GameObject&)> assign;
+    };
+
+    void problem(const std::string& where, std::string reason) {
+        problems_.push_back({file_, where, std::move(reason)});
+    }
+
+    template <class F>
+    void forEachEntry(const json& parent, const char* key, F&& f) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        const std::string base = where_.empty() ? key : where_ + "." + key;
+        if (!it->is_array()) {
+            problem(base, "expected an array");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const std::string saved = where_;
+            where_ = base + "[" + std::to_string(i) + "]";
+            f((*it)[i], where_);
+            where_ = saved;
+        }
+    }
+
+    template <class M>
+    bool readValue(const json& j, const char* key, M& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return false;
+        try {
+            FieldCodec<M>::read(out, *it, *this);
+            return true;
+        } catch (const FieldError& e) {
+            problem(where_ + "." + key + e.path, e.reason);
+            return false;
+        }
+    }
+
+    GameObject* buildObject(const json& entry, Transform* parent, const std::string& where, bool asTemplate,
+                            int depth) {
+        if (!entry.is_object()) {
+            problem(where, "expected an object");
+            return nullptr;
+        }
+        json included;
+        std::string includedFile;
+        if (auto inc = entry.find("include"); inc != entry.end()) {
+            if (!inc->is_string()) {
+                problem(where + ".include", "expected a file name");
+                return nullptr;
+            }
+            if (depth >= kMaxIncludeDepth) {
+                problem(where + ".include", "includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+                return nullptr;
+            }
+            includedFile = (contentRoot_ / inc->get<std::string>()).string();
+            try {
+                included = SceneLoader::parseFile(includedFile);
+            } catch (const SceneError& e) {
+                problems_.insert(problems_.end(), e.problems().begin(), e.problems().end());
+                return nullptr;
+            }
+            if (!included.is_object() || included.contains("include")) {
+                problems_.push_back({includedFile, "", "an included file holds one object and includes nothing at its top"});
+                return nullptr;
+            }
+        }
+        std::string name = included.is_object() ? included.value("name", "GameObject") : "GameObject";
+        readValue(entry, "name", name);
+        GameObject& object =
+            asTemplate && !parent ? runtime_.createTemplate(name) : runtime_.createObject(name, parent);
+        if (!parent) (asTemplate ? templates_ : roots_).push_back(&object);
+        if (!includedFile.empty()) {
+            // Problems inside the included file are reported against that file.
+            const std::string savedFile = std::exchange(file_, includedFile);
+            const std::string savedWhere = std::exchange(where_, std::string());
+            applyObject(object, included, depth + 1);
+            file_ = savedFile;
+            where_ = savedWhere;
+        }
+        applyObject(object, entry, depth);
+        return &object;
+    }
+
+    void applyObject(GameObject& object, const json& entry, int depth) {
+        for (const auto& [key, value] : entry.items()) {
+            if (!kObjectKeys.count(key)) problem(where_ + "." + key, "unknown key \"" + key + "\"");
+        }
+        std::string tag;
+        if (readValue(entry, "tag", tag)) object.setTag(tag);
+        readLayer(object, entry);
+        bool flag = true;
+        if (readValue(entry, "active", flag)) object.setActive(flag);
+        if (readValue(entry, "static", flag)) object.setStatic(flag);
+        Vec3 v;
+        if (readValue(entry, "position", v)) object.transform().setLocalPosition(v);
+        if (readValue(entry, "rotation", v)) object.transform().setLocalEulerAngles(v);
+        if (readValue(entry, "scale", v)) object.transform().setLocalScale(v);
+        forEachEntry(entry, "components", [&](const json& c, const std::string&) { addComponent(object, c); });
+        forEachEntry(entry, "children", [&](const json& c, const std::string& where) {
+            buildObject(c, &object.transform(), where, object.isTemplate(), depth);
+        });
+    }
+
+    void readLayer(GameObject& object, const json& entry) {
+        auto it = entry.find("layer");
+        if (it == entry.end()) return;
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < Layers::kCount) {
+            object.setLayer(it->get<int>());
+        } else if (it->is_string()) {
+            auto index = runtime_.layers().index(it->get<std::string>());
+            if (index) {
+                object.setLayer(*index);
+            } else {
+                problem(where_ + ".layer", "unknown layer \"" + it->get<std::string>() + "\"");
+            }
+        } else {
+            problem(where_ + ".layer", "expected a layer name or an index from 0 to 31");
+        }
+    }
+
+    void addComponent(GameObject& object, const json& entry) {
+        if (!entry.is_object()) {
+            problem(where_, "expected an object");
+            return;
+        }
+        auto typeIt = entry.find("type");
+        if (typeIt == entry.end() || !typeIt->is_string()) {
+            problem(where_, "a component needs a \"type\"");
+            return;
+        }
+        const std::string typeName = typeIt->get<std::string>();
+        const ComponentType* type = ComponentRegistry::instance().find(typeName);
+        if (!type || !type->create) {
+            problem(where_ + ".type", "unknown component \"" + typeName + "\"");
+            return;
+        }
+        Component* component = typeName == "Transform" ? &object.transform() : &object.addComponent(*type);
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (value.is_boolean()) {
+                    component->setEnabled(value.get<bool>());
+                } else {
+                    problem(where_ + ".enabled", std::string("expected a boolean, got ") + value.type_name());
+                }
+                continue;
+            }
+            const FieldInfo* field = type->field(key);
+            if (!field) {
+                problem(where_ + "." + key, "unknown field \"" + key + "\" of " + typeName);
+                continue;
+            }
+            const std::string saved = where_;
+            where_ += "." + key;
+            try {
+                field->read(*component, value, *this);
+            } catch (const FieldError& e) {
+                problem(where_ + e.path, e.reason);
+            }
+            where_ = saved;
+        }
+    }
+
+    GameObject* resolvePath(const std::string& path) {
+        const bool isTemplate = !path.empty() && path[0] == '@';
+        const std::string_view rest = isTemplate ? std::string_view(path).substr(1) : std::string_view(path);
+        const auto slash = rest.find('/');
+        const std::string_view first = rest.substr(0, slash);
+        for (GameObject* root : isTemplate ? templates_ : roots_) {
+            if (root->name() != first) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->transform().find(rest.substr(slash + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
+    void resolveAll() {
+        for (auto& p : pending_) {
+            GameObject* target = resolvePath(p.path);
+            if (!target) {
+                problems_.push_back({p.file, p.where, "missing reference \"" + p.path + "\""});
+                continue;
+            }
+            std::string why = p.assign(*target);
+            if (!why.empty()) problems_.push_back({p.file, p.where, why});
+        }
+    }
+
+    Runtime& runtime_;
+    fs::path contentRoot_;
+    std::string file_;
+    std::string where_;
+    std::vector<ContentProblem> problems_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> templates_;
+    std::vector<Pending> pending_;
+};
+
+std::string readWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError({{file.string(), "", "cannot be read"}});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(Runtime& runtime, fs::path contentRoot)
+    : runtime_(runtime), contentRoot_(std::move(contentRoot)) {}
+
+json SceneLoader::parseText(const std::string& text, const std::string& fileName) {
+    try {
+        return json::parse(text, nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        const std::size_t upTo = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + upTo, '\n'));
+        const std::size_t lineStart = text.rfind('\n', upTo == 0 ? 0 : upTo - 1);
+        const std::size_t column = upTo - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+        std::string reason = e.what();
+        if (auto cut = reason.find("parse error"); cut != std::string::npos) reason = reason.substr(cut);
+        throw SceneError({{fileName, "line " + std::to_string(line) + ", column " + std::to_string(column),
+                           "not valid JSON: " + reason}});
+    }
+}
+
+json SceneLoader::parseFile(const fs::path& file) { return parseText(readWholeFile(file), file.string()); }
+
+std::vector<GameObject*> SceneLoader::loadFile(const fs::path& file) {
+    return load(parseFile(file), file.string());
+}
+
+std::vector<GameObject*> SceneLoader::loadText(const std::string& text, const std::string& fileName) {
+    return load(parseText(text, fileName), fileName);
+}
+
+std::vector<GameObject*> SceneLoader::load(const json& document, const std::string& fileName) {
+    LoadSession session(runtime_, contentRoot_, fileName);
+    runtime_.beginBatch();
+    session.build(document);
+    if (!session.problems().empty()) {
+        // Nothing of a broken file may run: destroyed before the batch wakes anything.
+        for (GameObject* o : session.roots()) runtime_.destroy(*o);
+        for (GameObject* o : session.templates()) runtime_.destroy(*o);
+        runtime_.endBatch();
+        throw SceneError(std::move(session.problems()));
+    }
+    runtime_.endBatch();
+    return session.roots();
+}
+
+}  // namespace offroad

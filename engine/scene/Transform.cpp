@@ -1,0 +1,161 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(Transform, Component) {}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::unlinkFromParent() {
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else {
+        gameObject().runtime().removeRoot(gameObject());
+    }
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(*this))) {
+        throw EngineError("cannot parent " + gameObject().path() + " under its own descendant");
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    unlinkFromParent();
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        gameObject().runtime().addRoot(gameObject());
+    }
+    if (keepWorldPose) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+        localScale_ = worldScale / glm::max(parentScale, Vec3(1e-6f));
+    }
+    gameObject().refreshActiveInHierarchy(true);
+}
+
+Transform& Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) {
+        throw EngineError(gameObject().path() + " has no child " + std::to_string(index) + " (it has " +
+                          std::to_string(childCount()) + ")");
+    }
+    return *children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) {
+        const auto roots = gameObject().runtime().rootObjects();
+        return static_cast<int>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
+    }
+    return static_cast<int>(std::find(parent_->children_.begin(), parent_->children_.end(), this) -
+                            parent_->children_.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    std::vector<Transform*>& list = parent_ ? parent_->children_ : gameObject().runtime().roots_;
+    std::erase(list, this);
+    const auto at = static_cast<std::size_t>(std::clamp<int>(index, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* c : current->children_) {
+            if (c->gameObject().name() == name && !c->gameObject().destroyed()) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(const Quat& r) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
+    setPosition(p);
+    setRotation(r);
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    setRotation(math::lookRotation(dir, worldUp));
+}
+
+void Transform::translate(const Vec3& delta, bool inWorldSpace) {
+    setPosition(position() + (inWorldSpace ? delta : rotation() * delta));
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, bool inWorldSpace) {
+    const Quat q = math::fromEuler(eulerDegrees);
+    if (inWorldSpace) {
+        setRotation(q * rotation());
+    } else {
+        localRotation_ = glm::normalize(localRotation_ * q);
+    }
+}
+
+}  // namespace offroad

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace offroad {
+
+// Position, rotation and scale of an object, and its place in the hierarchy. Every game object
+// has exactly one, made with it.
+class Transform final : public Component {
+    OFFROAD_COMPONENT(Transform)
+public:
+    bool isBehaviour() const override { return false; }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Keeps the world pose by default, like moving an object in an editor.
+    void setParent(Transform* parent, bool keepWorldPose = true);
+    void detachFromParent() { setParent(nullptr, true); }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform& child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isChildOf(const Transform& other) const;
+    // Finds a descendant by a path of names ("Panel/Bar"), including inactive ones.
+    Transform* find(std::string_view path) const;
+
+    // Local pose.
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
+    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = math::fromEuler(degrees); }
+
+    // World pose.
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& r);
+    Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(math::fromEuler(degrees)); }
+    Vec3 lossyScale() const;
+    void setPositionAndRotation(const Vec3& p, const Quat& r);
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    void lookAt(const Vec3& target, const Vec3& worldUp = math::kUp);
+    void translate(const Vec3& delta, bool inWorldSpace = false);
+    void rotate(const Vec3& eulerDegrees, bool inWorldSpace = false);
+
+    glm::mat4 localToWorldMatrix() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void unlinkFromParent();
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1.0f};
+};
+
+}  // namespace offroad
