@@ -14,9 +14,13 @@ void Clock::beginFrame(float realFrameTime) {
     ++frameCount_;
 }
 
-void Clock::setTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Clock::setTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+}
 
-void Clock::setFixedDeltaTime(float step) { fixedDeltaTime_ = std::max(kMinFixedStep, step); }
+void Clock::setFixedDeltaTime(float step) {
+    fixedDeltaTime_ = std::max(kMinFixedStep, step);
+}
 
 int Clock::takeFixedSteps(int maxSteps) {
     int steps = 0;
@@ -34,6 +38,8 @@ void Clock::beginFixedStep() {
     fixedTime_ += fixedDeltaTime_;
 }
 
-void Clock::endFixedStep() { inFixedStep_ = false; }
+void Clock::endFixedStep() {
+    inFixedStep_ = false;
+}
 
 }  // namespace offroad

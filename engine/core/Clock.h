@@ -5,7 +5,7 @@ namespace offroad {
 // The runtime's clocks. Scaled time drives gameplay and physics; unscaled time is real time
 // since start and ignores the time scale, so a paused game still animates its menus.
 class Clock {
-public:
+  public:
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
     static constexpr float kMinFixedStep = 0.0001f;
 
@@ -33,7 +33,7 @@ public:
     void beginFixedStep();
     void endFixedStep();
 
-private:
+  private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;

@@ -9,7 +9,7 @@ namespace offroad {
 // catches it around every callback and routine step, logs it and carries on, so a broken scene
 // costs one step, never the process.
 class EngineError : public std::runtime_error {
-public:
+  public:
     explicit EngineError(const std::string& what) : std::runtime_error(what) {}
 };
 

@@ -21,14 +21,14 @@ struct LogRecord {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(const LogRecord& record) = 0;
 };
 
 // Keeps every record, for tests that assert on what was logged.
 class CaptureSink : public LogSink {
-public:
+  public:
     void write(const LogRecord& record) override { records.push_back(record); }
     bool contains(std::string_view text) const;
     int count(std::string_view text) const;
@@ -39,7 +39,7 @@ public:
 };
 
 class Log {
-public:
+  public:
     void addSink(LogSink* sink);
     void removeSink(LogSink* sink);
 
@@ -60,7 +60,7 @@ public:
         error(fmt::format(f, std::forward<A>(args)...));
     }
 
-private:
+  private:
     std::vector<LogSink*> sinks_;
 };
 

@@ -6,15 +6,18 @@ namespace offroad {
 // implementation, and a seeded run must give the same numbers everywhere.
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = engine_();
-    while (draw >= limit) draw = engine_();
+    while (draw >= limit)
+        draw = engine_();
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(draw % span));
 }
 
 float Random::range(float minInclusive, float maxInclusive) {
-    const double unit = static_cast<double>(engine_() >> 11) / static_cast<double>((1ULL << 53) - 1);
+    const double unit =
+        static_cast<double>(engine_() >> 11) / static_cast<double>((1ULL << 53) - 1);
     return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * unit);
 }
 

@@ -7,7 +7,7 @@ namespace offroad {
 
 // Seedable random numbers; the same seed gives the same run.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
 
     void seed(std::uint64_t seed) { engine_.seed(seed); }
@@ -18,7 +18,7 @@ public:
     // Uniform float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

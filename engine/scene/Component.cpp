@@ -15,9 +15,13 @@ const ComponentType& Component::staticType() {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Runtime& Component::runtime() const { return owner_->runtime(); }
+Runtime& Component::runtime() const {
+    return owner_->runtime();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -39,6 +43,8 @@ void Component::startRoutine(Routine routine) {
     rt.routines().start(*this, std::move(routine), rt.clock(), rt.log());
 }
 
-void Component::stopAllRoutines() { runtime().routines().stopOwnedBy(*this); }
+void Component::stopAllRoutines() {
+    runtime().routines().stopOwnedBy(*this);
+}
 
 }  // namespace offroad

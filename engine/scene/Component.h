@@ -18,7 +18,7 @@ struct Collision;
 // A behaviour or data block attached to a game object. The runtime calls the lifecycle hooks;
 // only enabled components on active objects get frame, step and contact calls.
 class Component : public Object {
-public:
+  public:
     static constexpr const char* kKindName = "component";
     static const ComponentType& staticType();
     virtual const ComponentType& type() const { return staticType(); }
@@ -60,7 +60,7 @@ public:
     // Transform is part of its object, not a behaviour: it gets no lifecycle calls.
     virtual bool isBehaviour() const { return true; }
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
 

@@ -28,7 +28,9 @@ ComponentRegistry& ComponentRegistry::instance() {
     return registry;
 }
 
-void ComponentRegistry::add(const ComponentType& type) { types_[type.name] = &type; }
+void ComponentRegistry::add(const ComponentType& type) {
+    types_[type.name] = &type;
+}
 
 const ComponentType* ComponentRegistry::find(std::string_view name) const {
     auto it = types_.find(std::string(name));
@@ -37,7 +39,8 @@ const ComponentType* ComponentRegistry::find(std::string_view name) const {
 
 std::vector<const ComponentType*> ComponentRegistry::all() const {
     std::vector<const ComponentType*> out;
-    for (const auto& [name, type] : types_) out.push_back(type);
+    for (const auto& [name, type] : types_)
+        out.push_back(type);
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
     return out;
 }

@@ -26,7 +26,7 @@ struct FieldError {
 // What a field reader needs from the scene loader: object-path references are resolved once the
 // whole scene exists, so a field may point at an object defined later in the file.
 class FieldReadContext {
-public:
+  public:
     virtual ~FieldReadContext() = default;
     // `assign` gets the target object and returns an empty string, or why it does not fit.
     virtual void resolveLater(std::string path, std::string subPath,
@@ -60,13 +60,13 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& instance();
     void add(const ComponentType& type);
     const ComponentType* find(std::string_view name) const;
     std::vector<const ComponentType*> all() const;
 
-private:
+  private:
     std::unordered_map<std::string, const ComponentType*> types_;
 };
 
@@ -76,28 +76,32 @@ class TypeBuilder;
 }  // namespace offroad
 
 // Declares the reflection hooks of a component class; put it in the class body.
-#define OFFROAD_COMPONENT(Type)                                                        \
-public:                                                                                \
-    static constexpr const char* kKindName = #Type;                                    \
-    static const ::offroad::ComponentType& staticType();                               \
-    const ::offroad::ComponentType& type() const override { return staticType(); }    \
-    static void describeType(::offroad::TypeBuilder<Type>& t);                         \
-                                                                                       \
-private:
+#define OFFROAD_COMPONENT(Type)                                \
+  public:                                                      \
+    static constexpr const char* kKindName = #Type;            \
+    static const ::offroad::ComponentType& staticType();       \
+    const ::offroad::ComponentType& type() const override {    \
+        return staticType();                                   \
+    }                                                          \
+    static void describeType(::offroad::TypeBuilder<Type>& t); \
+                                                               \
+  private:
 
 // Registers a component class under its name; the block that follows lists its fields and
 // handlers: OFFROAD_REGISTER(Makara, Component) { t.field("speed", &Makara::speed); }
-#define OFFROAD_REGISTER(Type, Base)                                                        \
-    const ::offroad::ComponentType& Type::staticType() {                                    \
-        static const ::offroad::ComponentType& type =                                       \
-            ::offroad::TypeBuilder<Type>::build(#Type, &Base::staticType());                \
-        return type;                                                                        \
-    }                                                                                       \
+#define OFFROAD_REGISTER(Type, Base)                                                       \
+    const ::offroad::ComponentType& Type::staticType() {                                   \
+        static const ::offroad::ComponentType& type =                                      \
+            ::offroad::TypeBuilder<Type>::build(#Type, &Base::staticType());               \
+        return type;                                                                       \
+    }                                                                                      \
     static const ::offroad::ComponentRegistrar offroadRegistrar_##Type{&Type::staticType}; \
     void Type::describeType([[maybe_unused]] ::offroad::TypeBuilder<Type>& t)
 
 namespace offroad {
 struct ComponentRegistrar {
-    explicit ComponentRegistrar(const ComponentType& (*get)()) { ComponentRegistry::instance().add(get()); }
+    explicit ComponentRegistrar(const ComponentType& (*get)()) {
+        ComponentRegistry::instance().add(get());
+    }
 };
 }  // namespace offroad

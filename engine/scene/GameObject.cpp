@@ -37,7 +37,8 @@ void GameObject::refreshActiveInHierarchy(bool notify) {
     if (notify && !template_ && !destroyed()) runtime_->activationChanged(*this, now);
     // A callback may have changed the hierarchy; walk what is there now.
     const std::vector<Transform*> children = transform_->children();
-    for (Transform* child : children) child->gameObject().refreshActiveInHierarchy(notify);
+    for (Transform* child : children)
+        child->gameObject().refreshActiveInHierarchy(notify);
 }
 
 Component* GameObject::getComponent(const ComponentType& type) const {
@@ -65,9 +66,13 @@ std::string GameObject::path() const {
     return parent ? parent->path() + "/" + name_ : name_;
 }
 
-int GameObject::childCount() const { return transform_->childCount(); }
+int GameObject::childCount() const {
+    return transform_->childCount();
+}
 
-GameObject& GameObject::childObject(int index) const { return transform_->child(index).gameObject(); }
+GameObject& GameObject::childObject(int index) const {
+    return transform_->child(index).gameObject();
+}
 
 GameObject* GameObject::parentObject() const {
     Transform* parent = transform_->parent();

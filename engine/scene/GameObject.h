@@ -16,7 +16,7 @@ class Transform;
 // A named thing in the scene: a tag, a layer, an active flag, a transform and its components.
 // Made and destroyed through the Runtime, which owns it.
 class GameObject final : public Object {
-public:
+  public:
     static constexpr const char* kKindName = "game object";
 
     GameObject(Runtime& runtime, std::string name, std::uint64_t id);
@@ -73,7 +73,7 @@ public:
     GameObject& childObject(int index) const;
     GameObject* parentObject() const;
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
     void refreshActiveInHierarchy(bool notify);
@@ -137,9 +137,11 @@ template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* own : getComponents<T>()) out.push_back(own);
+    for (T* own : getComponents<T>())
+        out.push_back(own);
     for (int i = 0, n = childCount(); i < n; ++i) {
-        for (T* found : childObject(i).getComponentsInChildren<T>(includeInactive)) out.push_back(found);
+        for (T* found : childObject(i).getComponentsInChildren<T>(includeInactive))
+            out.push_back(found);
     }
     return out;
 }

@@ -44,7 +44,8 @@ bool Layers::collides(int a, int b) const {
 }
 
 void Layers::setCollides(int a, int b, bool collide) {
-    if (a < 0 || a >= kCount || b < 0 || b >= kCount) throw std::out_of_range("layer index out of range");
+    if (a < 0 || a >= kCount || b < 0 || b >= kCount)
+        throw std::out_of_range("layer index out of range");
     if (collide) {
         collisionMasks_[a] |= 1u << b;
         collisionMasks_[b] |= 1u << a;

@@ -11,7 +11,7 @@ namespace offroad {
 // The 32 named layers and which pairs of them collide. Layer 2 is the one ray casts ignore by
 // default; a game adds its own names on top of the built-in ones.
 class Layers {
-public:
+  public:
     static constexpr int kCount = 32;
     static constexpr int kIgnoreRaycast = 2;
     static constexpr std::uint32_t kDefaultRaycastMask = ~(1u << kIgnoreRaycast);
@@ -26,7 +26,7 @@ public:
     bool collides(int a, int b) const;
     void setCollides(int a, int b, bool collide);
 
-private:
+  private:
     std::array<std::string, kCount> names_;
     std::array<std::uint32_t, kCount> collisionMasks_;
 };

@@ -14,7 +14,7 @@ struct LifeHandle {
 
 // Base of everything a reference can point at: game objects and components.
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<LifeHandle>(LifeHandle{this})) {}
     virtual ~Object() { life_->target = nullptr; }
     Object(const Object&) = delete;
@@ -23,11 +23,11 @@ public:
     bool destroyed() const { return life_->target == nullptr; }
     const std::shared_ptr<LifeHandle>& lifeHandle() const { return life_; }
 
-protected:
+  protected:
     friend class Runtime;
     void markDestroyed() { life_->target = nullptr; }
 
-private:
+  private:
     std::shared_ptr<LifeHandle> life_;
 };
 

@@ -11,7 +11,7 @@ namespace offroad {
 //   Routine Blink() { co_await waitSeconds(2); light->setEnabled(false); }
 // A routine ends with its component or when its object is deactivated.
 class Routine {
-public:
+  public:
     enum class WaitKind { None, Frame, ScaledSeconds, RealSeconds, Until };
 
     struct promise_type {
@@ -20,7 +20,9 @@ public:
         std::function<bool()> condition;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -44,7 +46,7 @@ public:
 
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -65,11 +67,17 @@ struct RoutineWait {
 }  // namespace detail
 
 // Waits this many seconds of game time; does not advance while the time scale is 0.
-inline detail::RoutineWait waitSeconds(double seconds) { return {Routine::WaitKind::ScaledSeconds, seconds, {}}; }
+inline detail::RoutineWait waitSeconds(double seconds) {
+    return {Routine::WaitKind::ScaledSeconds, seconds, {}};
+}
 // Waits this many seconds of real time, whatever the time scale.
-inline detail::RoutineWait waitRealSeconds(double seconds) { return {Routine::WaitKind::RealSeconds, seconds, {}}; }
+inline detail::RoutineWait waitRealSeconds(double seconds) {
+    return {Routine::WaitKind::RealSeconds, seconds, {}};
+}
 // Waits until the routine phase of the next frame.
-inline detail::RoutineWait nextFrame() { return {Routine::WaitKind::Frame, 0.0, {}}; }
+inline detail::RoutineWait nextFrame() {
+    return {Routine::WaitKind::Frame, 0.0, {}};
+}
 // Waits until `condition` holds, checked once a frame.
 inline detail::RoutineWait waitUntil(std::function<bool()> condition) {
     return {Routine::WaitKind::Until, 0.0, std::move(condition)};

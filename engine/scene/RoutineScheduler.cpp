@@ -15,7 +15,9 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    clear();
+}
 
 void RoutineScheduler::clear() {
     for (auto& e : entries_) {
@@ -45,7 +47,8 @@ bool RoutineScheduler::step(Entry& entry, const Clock& clock, Log& log) {
         } catch (const std::exception& e) {
             log.write(LogLevel::Error, "error",
                       entry.ownerLife->target
-                          ? entry.owner->gameObject().path() + " (" + entry.owner->type().name + ") routine: " + e.what()
+                          ? entry.owner->gameObject().path() + " (" + entry.owner->type().name +
+                                ") routine: " + e.what()
                           : std::string("routine: ") + e.what());
         }
         return false;
@@ -61,10 +64,14 @@ bool RoutineScheduler::due(const Entry& entry, const Clock& clock) const {
     const auto& promise = entry.handle.promise();
     switch (promise.wait) {
         case Routine::WaitKind::None:
-        case Routine::WaitKind::Frame: return clock.frameCount() >= entry.wakeFrame;
-        case Routine::WaitKind::ScaledSeconds: return clock.preciseTime() + kTimeSlack >= entry.wakeScaled;
-        case Routine::WaitKind::RealSeconds: return clock.preciseUnscaledTime() + kTimeSlack >= entry.wakeReal;
-        case Routine::WaitKind::Until: return !promise.condition || promise.condition();
+        case Routine::WaitKind::Frame:
+            return clock.frameCount() >= entry.wakeFrame;
+        case Routine::WaitKind::ScaledSeconds:
+            return clock.preciseTime() + kTimeSlack >= entry.wakeScaled;
+        case Routine::WaitKind::RealSeconds:
+            return clock.preciseUnscaledTime() + kTimeSlack >= entry.wakeReal;
+        case Routine::WaitKind::Until:
+            return !promise.condition || promise.condition();
     }
     return true;
 }
@@ -101,7 +108,8 @@ void RoutineScheduler::stopOwnedBy(const Component& owner) {
 
 void RoutineScheduler::stopOwnedBy(const GameObject& object) {
     for (auto& e : entries_) {
-        if (!e->finished && e->ownerLife->target && &e->owner->gameObject() == &object) e->finished = true;
+        if (!e->finished && e->ownerLife->target && &e->owner->gameObject() == &object)
+            e->finished = true;
     }
     if (!running_) compact();
 }

@@ -15,7 +15,7 @@ class Log;
 
 // Runs routines in the order they were started, each when its wait is over.
 class RoutineScheduler {
-public:
+  public:
     ~RoutineScheduler();
 
     void start(Component& owner, Routine routine, const Clock& clock, Log& log);
@@ -26,7 +26,7 @@ public:
     // Ends every routine at once (the runtime is going away).
     void clear();
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         Component* owner;

@@ -27,7 +27,8 @@ Runtime::~Runtime() {
     // Components may reach services and other objects while they go: free objects first.
     batchDepth_ = 0;
     std::vector<GameObject*> all;
-    for (auto& [ptr, owned] : objects_) all.push_back(ptr);
+    for (auto& [ptr, owned] : objects_)
+        all.push_back(ptr);
     std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
     for (GameObject* o : all) {
         for (auto& c : o->components_) {
@@ -97,7 +98,9 @@ void Runtime::addRoot(GameObject& object) {
     roots_.push_back(object.transform_);
 }
 
-void Runtime::removeRoot(GameObject& object) { std::erase(roots_, object.transform_); }
+void Runtime::removeRoot(GameObject& object) {
+    std::erase(roots_, object.transform_);
+}
 
 std::vector<GameObject*> Runtime::rootObjects() const {
     std::vector<GameObject*> out;
@@ -249,7 +252,9 @@ void Runtime::activationChanged(GameObject& object, bool active) {
 }
 
 void Runtime::enableChanged(Component& c) {
-    if (c.gameObject().isTemplate() || !c.awoken_ || c.destroyed() || !c.gameObject().activeInHierarchy()) return;
+    if (c.gameObject().isTemplate() || !c.awoken_ || c.destroyed() ||
+        !c.gameObject().activeInHierarchy())
+        return;
     if (c.enabled_ && !c.enableNotified_) notifyEnable(c);
     if (!c.enabled_ && c.enableNotified_) notifyDisable(c);
 }
@@ -317,8 +322,10 @@ void Runtime::destroy(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->markDestroyed();
-        for (auto& c : o->components_) c->markDestroyed();
-        for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+        for (auto& c : o->components_)
+            c->markDestroyed();
+        for (Transform* child : o->transform_->children_)
+            stack.push_back(&child->gameObject());
     }
 }
 
@@ -374,10 +381,12 @@ void Runtime::processDestroys() {
                 stack.pop_back();
                 for (auto& c : o->components_) {
                     if (c->enableNotified_) notifyDisable(*c);
-                    if (c->awoken_) guarded(describeCall(*c, "onDestroy"), [&c] { c->onDestroy(); });
+                    if (c->awoken_)
+                        guarded(describeCall(*c, "onDestroy"), [&c] { c->onDestroy(); });
                 }
                 routines_.stopOwnedBy(*o);
-                for (Transform* child : o->transform_->children_) stack.push_back(&child->gameObject());
+                for (Transform* child : o->transform_->children_)
+                    stack.push_back(&child->gameObject());
             }
             freeing.push_back(root);
         }
@@ -389,7 +398,8 @@ void Runtime::processDestroys() {
     std::erase_if(behaviours_, isFreed);
     for (Component* c : freeingComponents) {
         auto& list = c->gameObject().components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+        std::erase_if(list,
+                      [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
     }
     for (GameObject* root : freeing) {
         if (objects_.count(root)) freeObject(*root);
@@ -397,9 +407,11 @@ void Runtime::processDestroys() {
 }
 
 void Runtime::freeObject(GameObject& object) {
-    for (Service* s : serviceOrder_) s->objectDestroyed(object);
+    for (Service* s : serviceOrder_)
+        s->objectDestroyed(object);
     const std::vector<Transform*> children = object.transform_->children_;
-    for (Transform* child : children) freeObject(child->gameObject());
+    for (Transform* child : children)
+        freeObject(child->gameObject());
     object.transform_->unlinkFromParent();
     if (object.template_) {
         std::erase(templates_, &object);
@@ -453,8 +465,8 @@ GameObject& Runtime::copyTree(const GameObject& original, Transform* parent,
     return copy;
 }
 
-GameObject& Runtime::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
-                                 Transform* parent) {
+GameObject& Runtime::instantiate(const GameObject& original, const Vec3& position,
+                                 const Quat& rotation, Transform* parent) {
     GameObject& copy = instantiate(original, parent);
     copy.transform().setPositionAndRotation(position, rotation);
     return copy;
@@ -473,7 +485,8 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
         auto* src = dynamic_cast<Component*>(from);
         auto* dst = dynamic_cast<Component*>(to);
         if (!src || !dst || !src->isBehaviour()) continue;
-        for (const FieldInfo& f : src->type().fields) f.copy(*src, *dst, remap);
+        for (const FieldInfo& f : src->type().fields)
+            f.copy(*src, *dst, remap);
     }
     endBatch();
     return copy;
@@ -487,14 +500,16 @@ void Runtime::runFixedSteps() {
         runStarts();
         clock_.beginFixedStep();
         forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
-        for (Service* s : serviceOrder_) s->fixedStep(clock_.fixedDeltaTime());
+        for (Service* s : serviceOrder_)
+            s->fixedStep(clock_.fixedDeltaTime());
         clock_.endFixedStep();
     }
 }
 
 void Runtime::frame(float realFrameTime) {
     clock_.beginFrame(realFrameTime);
-    for (Service* s : serviceOrder_) s->beginFrame();
+    for (Service* s : serviceOrder_)
+        s->beginFrame();
     mainThread_.drain([this](std::function<void()>& work) {
         try {
             work();
@@ -508,14 +523,16 @@ void Runtime::frame(float realFrameTime) {
     forEachBehaviour("update", &Component::update);
     routines_.resumeDue(clock_, log_);
     forEachBehaviour("lateUpdate", &Component::lateUpdate);
-    for (Service* s : serviceOrder_) s->visibilityPass();
+    for (Service* s : serviceOrder_)
+        s->visibilityPass();
     processDelayedDestroys();
     processDestroys();
     scenes_->processPendingLoad();
 }
 
 void Runtime::runFrames(int count, float realFrameTime) {
-    for (int i = 0; i < count; ++i) frame(realFrameTime);
+    for (int i = 0; i < count; ++i)
+        frame(realFrameTime);
 }
 
 void Runtime::pauseApplication(bool paused) {
@@ -525,7 +542,8 @@ void Runtime::pauseApplication(bool paused) {
         try {
             c->onApplicationPause(paused);
         } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error", describeCall(*c, "onApplicationPause") + ": " + e.what());
+            log_.write(LogLevel::Error, "error",
+                       describeCall(*c, "onApplicationPause") + ": " + e.what());
         }
     }
 }

@@ -30,7 +30,7 @@ class SceneManager;
 // Frame order: main-thread queue, physics steps (step callbacks, simulate, contacts), frame
 // callbacks, due routines, after-frame callbacks, visibility pass, destroys, scene load.
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -98,7 +98,7 @@ public:
     RoutineScheduler& routines() { return routines_; }
     std::size_t objectCount() const { return objects_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -179,7 +179,9 @@ T* Runtime::findObjectOfType() const {
     T* best = nullptr;
     std::uint64_t bestId = UINT64_MAX;
     for (const auto& [ptr, owned] : objects_) {
-        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy() || ptr->id() > bestId) continue;
+        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy() ||
+            ptr->id() > bestId)
+            continue;
         if (T* c = ptr->template getComponent<T>()) {
             best = c;
             bestId = ptr->id();

@@ -18,11 +18,11 @@ struct ContentProblem {
 
 // A scene that could not be loaded, with every problem found in it.
 class SceneError : public std::runtime_error {
-public:
+  public:
     explicit SceneError(std::vector<ContentProblem> problems);
     const std::vector<ContentProblem>& problems() const { return problems_; }
 
-private:
+  private:
     std::vector<ContentProblem> problems_;
 };
 

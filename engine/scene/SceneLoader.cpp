@@ -19,13 +19,13 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",        "layer",    "active",
-                                                        "static", "position",  "rotation", "scale",
-                                                        "components", "children", "include"};
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name",     "tag",   "layer",      "active",   "static", "position",
+    "rotation", "scale", "components", "children", "include"};
 
 // One load of one scene file, with everything it made so far and every problem it met.
 class LoadSession final : public FieldReadContext {
-public:
+  public:
     LoadSession(Runtime& runtime, fs::path contentRoot, std::string file)
         : runtime_(runtime), contentRoot_(std::move(contentRoot)), file_(std::move(file)) {}
 
@@ -58,7 +58,7 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     const std::vector<GameObject*>& templates() const { return templates_; }
 
-private:
+  private:
     struct Pending {
         std::string path;
         std::string where;
@@ -100,8 +100,8 @@ private:
         }
     }
 
-    GameObject* buildObject(const json& entry, Transform* parent, const std::string& where, bool asTemplate,
-                            int depth) {
+    GameObject* buildObject(const json& entry, Transform* parent, const std::string& where,
+                            bool asTemplate, int depth) {
         if (!entry.is_object()) {
             problem(where, "expected an object");
             return nullptr;
@@ -114,7 +114,8 @@ private:
                 return nullptr;
             }
             if (depth >= kMaxIncludeDepth) {
-                problem(where + ".include", "includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+                problem(where + ".include",
+                        "includes nest deeper than " + std::to_string(kMaxIncludeDepth));
                 return nullptr;
             }
             includedFile = (contentRoot_ / inc->get<std::string>()).string();
@@ -125,14 +126,17 @@ private:
                 return nullptr;
             }
             if (!included.is_object() || included.contains("include")) {
-                problems_.push_back({includedFile, "", "an included file holds one object and includes nothing at its top"});
+                problems_.push_back(
+                    {includedFile, "",
+                     "an included file holds one object and includes nothing at its top"});
                 return nullptr;
             }
         }
-        std::string name = included.is_object() ? included.value("name", "GameObject") : "GameObject";
+        std::string name =
+            included.is_object() ? included.value("name", "GameObject") : "GameObject";
         readValue(entry, "name", name);
-        GameObject& object =
-            asTemplate && !parent ? runtime_.createTemplate(name) : runtime_.createObject(name, parent);
+        GameObject& object = asTemplate && !parent ? runtime_.createTemplate(name)
+                                                   : runtime_.createObject(name, parent);
         if (!parent) (asTemplate ? templates_ : roots_).push_back(&object);
         if (!includedFile.empty()) {
             // Problems inside the included file are reported against that file.
@@ -160,7 +164,8 @@ private:
         if (readValue(entry, "position", v)) object.transform().setLocalPosition(v);
         if (readValue(entry, "rotation", v)) object.transform().setLocalEulerAngles(v);
         if (readValue(entry, "scale", v)) object.transform().setLocalScale(v);
-        forEachEntry(entry, "components", [&](const json& c, const std::string&) { addComponent(object, c); });
+        forEachEntry(entry, "components",
+                     [&](const json& c, const std::string&) { addComponent(object, c); });
         forEachEntry(entry, "children", [&](const json& c, const std::string& where) {
             buildObject(c, &object.transform(), where, object.isTemplate(), depth);
         });
@@ -199,14 +204,16 @@ private:
             problem(where_ + ".type", "unknown component \"" + typeName + "\"");
             return;
         }
-        Component* component = typeName == "Transform" ? &object.transform() : &object.addComponent(*type);
+        Component* component =
+            typeName == "Transform" ? &object.transform() : &object.addComponent(*type);
         for (const auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
                 if (value.is_boolean()) {
                     component->setEnabled(value.get<bool>());
                 } else {
-                    problem(where_ + ".enabled", std::string("expected a boolean, got ") + value.type_name());
+                    problem(where_ + ".enabled",
+                            std::string("expected a boolean, got ") + value.type_name());
                 }
                 continue;
             }
@@ -228,13 +235,15 @@ private:
 
     GameObject* resolvePath(const std::string& path) {
         const bool isTemplate = !path.empty() && path[0] == '@';
-        const std::string_view rest = isTemplate ? std::string_view(path).substr(1) : std::string_view(path);
+        const std::string_view rest =
+            isTemplate ? std::string_view(path).substr(1) : std::string_view(path);
         const auto slash = rest.find('/');
         const std::string_view first = rest.substr(0, slash);
         for (GameObject* root : isTemplate ? templates_ : roots_) {
             if (root->name() != first) continue;
             if (slash == std::string_view::npos) return root;
-            if (Transform* t = root->transform().find(rest.substr(slash + 1))) return &t->gameObject();
+            if (Transform* t = root->transform().find(rest.substr(slash + 1)))
+                return &t->gameObject();
         }
         return nullptr;
     }
@@ -279,23 +288,31 @@ json SceneLoader::parseText(const std::string& text, const std::string& fileName
         return json::parse(text, nullptr, true, true);
     } catch (const json::parse_error& e) {
         const std::size_t upTo = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + upTo, '\n'));
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + upTo, '\n'));
         const std::size_t lineStart = text.rfind('\n', upTo == 0 ? 0 : upTo - 1);
         const std::size_t column = upTo - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
         std::string reason = e.what();
-        if (auto cut = reason.find("parse error"); cut != std::string::npos) reason = reason.substr(cut);
-        throw SceneError({{fileName, "line " + std::to_string(line) + ", column " + std::to_string(column),
-                           "not valid JSON: " + reason}});
+        // The library repeats the position; keep only its account of what is wrong.
+        if (auto cut = reason.find(": ", reason.find("parse error")); cut != std::string::npos) {
+            reason = reason.substr(cut + 2);
+        }
+        throw SceneError(
+            {{fileName, "line " + std::to_string(line) + ", column " + std::to_string(column),
+              "not valid JSON: " + reason}});
     }
 }
 
-json SceneLoader::parseFile(const fs::path& file) { return parseText(readWholeFile(file), file.string()); }
+json SceneLoader::parseFile(const fs::path& file) {
+    return parseText(readWholeFile(file), file.string());
+}
 
 std::vector<GameObject*> SceneLoader::loadFile(const fs::path& file) {
     return load(parseFile(file), file.string());
 }
 
-std::vector<GameObject*> SceneLoader::loadText(const std::string& text, const std::string& fileName) {
+std::vector<GameObject*> SceneLoader::loadText(const std::string& text,
+                                               const std::string& fileName) {
     return load(parseText(text, fileName), fileName);
 }
 
@@ -305,8 +322,10 @@ std::vector<GameObject*> SceneLoader::load(const json& document, const std::stri
     session.build(document);
     if (!session.problems().empty()) {
         // Nothing of a broken file may run: destroyed before the batch wakes anything.
-        for (GameObject* o : session.roots()) runtime_.destroy(*o);
-        for (GameObject* o : session.templates()) runtime_.destroy(*o);
+        for (GameObject* o : session.roots())
+            runtime_.destroy(*o);
+        for (GameObject* o : session.templates())
+            runtime_.destroy(*o);
         runtime_.endBatch();
         throw SceneError(std::move(session.problems()));
     }

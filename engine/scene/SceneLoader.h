@@ -24,7 +24,7 @@ class Runtime;
 //           position, rotation, scale to override, "components" and "children" to add }.
 // References are paths from the scene root ("GameCanvas/Elementals") or "@Template/Child".
 class SceneLoader {
-public:
+  public:
     // `contentRoot` is where included files are looked up.
     SceneLoader(Runtime& runtime, std::filesystem::path contentRoot);
 
@@ -37,7 +37,7 @@ public:
     static nlohmann::json parseFile(const std::filesystem::path& file);
     static nlohmann::json parseText(const std::string& text, const std::string& fileName);
 
-private:
+  private:
     std::vector<GameObject*> load(const nlohmann::json& document, const std::string& fileName);
 
     Runtime& runtime_;

@@ -27,8 +27,8 @@ void SceneManager::loadBuildList(const std::filesystem::path& file) {
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const json& s = doc["scenes"][i];
         const std::string where = "scenes[" + std::to_string(i) + "]";
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string()) {
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() ||
+            !s.contains("file") || !s["file"].is_string()) {
             problem(where, "a scene needs a \"name\" and a \"file\"");
             continue;
         }
@@ -44,10 +44,12 @@ void SceneManager::loadBuildList(const std::filesystem::path& file) {
         }
         for (const auto& other : entries) {
             if (e.buildIndex >= 0 && other.buildIndex == e.buildIndex) {
-                problem(where + ".buildIndex", "duplicate build index " + std::to_string(e.buildIndex) +
-                                                   " (also " + other.name + ")");
+                problem(where + ".buildIndex", "duplicate build index " +
+                                                   std::to_string(e.buildIndex) + " (also " +
+                                                   other.name + ")");
             }
-            if (other.name == e.name) problem(where + ".name", "duplicate scene name \"" + e.name + "\"");
+            if (other.name == e.name)
+                problem(where + ".name", "duplicate scene name \"" + e.name + "\"");
         }
         entries.push_back(std::move(e));
     }
@@ -71,7 +73,8 @@ void SceneManager::loadBuildList(const std::filesystem::path& file) {
         }
     }
     if (!problems.empty()) throw SceneError(std::move(problems));
-    for (auto& e : entries) addScene(std::move(e));
+    for (auto& e : entries)
+        addScene(std::move(e));
 }
 
 void SceneManager::addScene(SceneEntry entry) {
@@ -95,7 +98,8 @@ const SceneEntry* SceneManager::byIndex(int buildIndex) const {
 
 void SceneManager::loadScene(std::string_view name) {
     if (!byName(name)) {
-        runtime_.log().write(LogLevel::Error, "scene", "no scene named \"" + std::string(name) + "\" in the build");
+        runtime_.log().write(LogLevel::Error, "scene",
+                             "no scene named \"" + std::string(name) + "\" in the build");
         return;
     }
     async_.reset();
@@ -105,7 +109,8 @@ void SceneManager::loadScene(std::string_view name) {
 void SceneManager::loadScene(int buildIndex) {
     const SceneEntry* e = byIndex(buildIndex);
     if (!e) {
-        runtime_.log().write(LogLevel::Error, "scene", "no scene with build index " + std::to_string(buildIndex));
+        runtime_.log().write(LogLevel::Error, "scene",
+                             "no scene with build index " + std::to_string(buildIndex));
         return;
     }
     loadScene(e->name);
@@ -116,7 +121,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
     const SceneEntry* e = byIndex(buildIndex);
     if (!e) {
         // The operation never completes, but a caller polling it must not crash.
-        runtime_.log().write(LogLevel::Error, "scene", "no scene with build index " + std::to_string(buildIndex));
+        runtime_.log().write(LogLevel::Error, "scene",
+                             "no scene with build index " + std::to_string(buildIndex));
         return op;
     }
     op->sceneName = e->name;
@@ -127,7 +133,8 @@ std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
 bool SceneManager::loadNow(std::string_view name) {
     const SceneEntry* e = byName(name);
     if (!e) {
-        runtime_.log().write(LogLevel::Error, "scene", "no scene named \"" + std::string(name) + "\" in the build");
+        runtime_.log().write(LogLevel::Error, "scene",
+                             "no scene named \"" + std::string(name) + "\" in the build");
         return false;
     }
     return switchTo(*e);
@@ -163,14 +170,18 @@ bool SceneManager::switchTo(const SceneEntry& entry) {
             SceneLoader(runtime_, contentRoot_).loadFile(target.file);
         }
     } catch (const SceneError& e) {
-        for (const auto& p : e.problems()) runtime_.log().write(LogLevel::Error, "scene", p.text());
-        runtime_.log().write(LogLevel::Error, "scene", "scene \"" + target.name + "\" failed to load");
+        for (const auto& p : e.problems())
+            runtime_.log().write(LogLevel::Error, "scene", p.text());
+        runtime_.log().write(LogLevel::Error, "scene",
+                             "scene \"" + target.name + "\" failed to load");
         return false;
     }
     ++loadsCompleted_;
-    runtime_.log().event("scene", "loaded " + target.name +
-                                      (target.buildIndex >= 0 ? " (build index " + std::to_string(target.buildIndex) + ")"
-                                                              : std::string()));
+    runtime_.log().event(
+        "scene",
+        "loaded " + target.name +
+            (target.buildIndex >= 0 ? " (build index " + std::to_string(target.buildIndex) + ")"
+                                    : std::string()));
     return true;
 }
 

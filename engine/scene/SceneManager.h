@@ -23,11 +23,11 @@ struct SceneEntry {
 // A background load: progress runs from 0 to 1 over several frames; the scene switches when
 // it reaches 1.
 class AsyncLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0.0f;
     bool done_ = false;
@@ -36,7 +36,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     // A background load takes this many frames, so a loading screen shows its bar move.
     static constexpr int kAsyncLoadFrames = 4;
 
@@ -67,7 +67,7 @@ public:
     // Called by the runtime at the end of each frame.
     void processPendingLoad();
 
-private:
+  private:
     bool switchTo(const SceneEntry& entry);
 
     Runtime& runtime_;

@@ -7,7 +7,7 @@ class GameObject;
 // A runtime-wide system (physics world, renderer, input, audio...). Made on first use through
 // Runtime::service<T>(), and called at its fixed places in the frame.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     // Before anything else in a frame (input latching).
     virtual void beginFrame() {}

@@ -11,7 +11,8 @@ OFFROAD_REGISTER(Transform, Component) {}
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -50,8 +51,8 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 
 Transform& Transform::child(int index) const {
     if (index < 0 || index >= childCount()) {
-        throw EngineError(gameObject().path() + " has no child " + std::to_string(index) + " (it has " +
-                          std::to_string(childCount()) + ")");
+        throw EngineError(gameObject().path() + " has no child " + std::to_string(index) +
+                          " (it has " + std::to_string(childCount()) + ")");
     }
     return *children_[static_cast<std::size_t>(index)];
 }
@@ -59,7 +60,8 @@ Transform& Transform::child(int index) const {
 int Transform::siblingIndex() const {
     if (!parent_) {
         const auto roots = gameObject().runtime().rootObjects();
-        return static_cast<int>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
+        return static_cast<int>(std::find(roots.begin(), roots.end(), &gameObject()) -
+                                roots.begin());
     }
     return static_cast<int>(std::find(parent_->children_.begin(), parent_->children_.end(), this) -
                             parent_->children_.begin());
@@ -68,11 +70,14 @@ int Transform::siblingIndex() const {
 void Transform::setSiblingIndex(int index) {
     std::vector<Transform*>& list = parent_ ? parent_->children_ : gameObject().runtime().roots_;
     std::erase(list, this);
-    const auto at = static_cast<std::size_t>(std::clamp<int>(index, 0, static_cast<int>(list.size())));
+    const auto at =
+        static_cast<std::size_t>(std::clamp<int>(index, 0, static_cast<int>(list.size())));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
 
 bool Transform::isChildOf(const Transform& other) const {
     for (const Transform* t = parent_; t; t = t->parent_) {
@@ -101,8 +106,8 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 

@@ -12,7 +12,7 @@ namespace offroad {
 // has exactly one, made with it.
 class Transform final : public Component {
     OFFROAD_COMPONENT(Transform)
-public:
+  public:
     bool isBehaviour() const override { return false; }
 
     // Hierarchy.
@@ -63,9 +63,11 @@ public:
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
-    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+    Vec3 inverseTransformDirection(const Vec3& world) const {
+        return glm::inverse(rotation()) * world;
+    }
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     void unlinkFromParent();

@@ -86,15 +86,17 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         }
         V v(1.0f);
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) throw FieldError{std::string("expected a number, got ") + j[i].type_name(),
-                                                    "[" + std::to_string(i) + "]"};
+            if (!j[i].is_number())
+                throw FieldError{std::string("expected a number, got ") + j[i].type_name(),
+                                 "[" + std::to_string(i) + "]"};
             v[static_cast<int>(i)] = j[i].get<float>();
         }
         m = v;
     }
     static nlohmann::json write(const V& m) {
         nlohmann::json out = nlohmann::json::array();
-        for (int i = 0; i < N; ++i) out.push_back(m[i]);
+        for (int i = 0; i < N; ++i)
+            out.push_back(m[i]);
         return out;
     }
     static void copy(const V& src, V& dst, const ObjectRemap&) { dst = src; }
@@ -150,7 +152,8 @@ struct FieldCodec<Ref<T>> {
     }
     static nlohmann::json write(const Ref<T>& m) {
         const T* target = m.get();
-        return target ? nlohmann::json(detail::ownerOf<T>(target)->path()) : nlohmann::json(nullptr);
+        return target ? nlohmann::json(detail::ownerOf<T>(target)->path())
+                      : nlohmann::json(nullptr);
     }
     static void copy(const Ref<T>& src, Ref<T>& dst, const ObjectRemap& remap) {
         dst = Ref<T>(static_cast<T*>(remap(src.get())));
@@ -174,12 +177,14 @@ struct FieldCodec<std::vector<E>> {
     }
     static nlohmann::json write(const std::vector<E>& m) {
         nlohmann::json out = nlohmann::json::array();
-        for (const E& e : m) out.push_back(FieldCodec<E>::write(e));
+        for (const E& e : m)
+            out.push_back(FieldCodec<E>::write(e));
         return out;
     }
     static void copy(const std::vector<E>& src, std::vector<E>& dst, const ObjectRemap& remap) {
         dst.resize(src.size());
-        for (std::size_t i = 0; i < src.size(); ++i) FieldCodec<E>::copy(src[i], dst[i], remap);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            FieldCodec<E>::copy(src[i], dst[i], remap);
     }
 };
 
@@ -220,7 +225,7 @@ A messageArgument(const Value& v, const std::string& message) {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     static const ComponentType& build(const char* name, const ComponentType* base) {
         static ComponentType type;
         type.name = name;
@@ -248,8 +253,8 @@ public:
                            return FieldCodec<M>::write(static_cast<const T&>(c).*member);
                        },
                        [member](const Component& src, Component& dst, const ObjectRemap& remap) {
-                           FieldCodec<M>::copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member,
-                                               remap);
+                           FieldCodec<M>::copy(static_cast<const T&>(src).*member,
+                                               static_cast<T&>(dst).*member, remap);
                        }};
         for (auto& existing : type_.fields) {
             if (existing.name == info.name) {
@@ -265,22 +270,26 @@ public:
     template <class M>
     TypeBuilder& property(const char* fieldName, M (T::*getter)() const, void (T::*setter)(M)) {
         using V = std::remove_cvref_t<M>;
-        type_.fields.push_back(FieldInfo{
-            fieldName,
-            [setter](Component& c, const nlohmann::json& j, FieldReadContext& ctx) {
-                V v{};
-                FieldCodec<V>::read(v, j, ctx);
-                (static_cast<T&>(c).*setter)(v);
-            },
-            [getter](const Component& c) { return FieldCodec<V>::write((static_cast<const T&>(c).*getter)()); },
-            [getter, setter](const Component& src, Component& dst, const ObjectRemap&) {
-                (static_cast<T&>(dst).*setter)((static_cast<const T&>(src).*getter)());
-            }});
+        type_.fields.push_back(
+            FieldInfo{fieldName,
+                      [setter](Component& c, const nlohmann::json& j, FieldReadContext& ctx) {
+                          V v{};
+                          FieldCodec<V>::read(v, j, ctx);
+                          (static_cast<T&>(c).*setter)(v);
+                      },
+                      [getter](const Component& c) {
+                          return FieldCodec<V>::write((static_cast<const T&>(c).*getter)());
+                      },
+                      [getter, setter](const Component& src, Component& dst, const ObjectRemap&) {
+                          (static_cast<T&>(dst).*setter)((static_cast<const T&>(src).*getter)());
+                      }});
         return *this;
     }
 
     TypeBuilder& handler(const char* message, void (T::*method)()) {
-        type_.handlers[message] = [method](Component& c, const Value&) { (static_cast<T&>(c).*method)(); };
+        type_.handlers[message] = [method](Component& c, const Value&) {
+            (static_cast<T&>(c).*method)();
+        };
         return *this;
     }
 
@@ -293,7 +302,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
     ComponentType& type_;
 };

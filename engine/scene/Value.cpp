@@ -13,8 +13,12 @@ std::string describe(const Value& value) {
         std::string operator()(int i) const { return std::to_string(i); }
         std::string operator()(float f) const { return fmt::format("{}", f); }
         std::string operator()(const std::string& s) const { return '"' + s + '"'; }
-        std::string operator()(const Vec3& v) const { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
-        std::string operator()(const Ref<GameObject>& o) const { return o ? o.get()->path() : "none"; }
+        std::string operator()(const Vec3& v) const {
+            return fmt::format("({}, {}, {})", v.x, v.y, v.z);
+        }
+        std::string operator()(const Ref<GameObject>& o) const {
+            return o ? o.get()->path() : "none";
+        }
     };
     return std::visit(Visitor{}, value);
 }

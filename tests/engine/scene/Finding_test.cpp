@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Runtime.h"
+#include "support/Recorder.h"
+
+namespace offroad {
+namespace {
+
+TEST(Finding, ByNameSkipsInactiveAndTakesTheFirstCreated) {
+    Runtime rt;
+    GameObject& first = rt.createObject("Twin");
+    GameObject& second = rt.createObject("Twin");
+    EXPECT_EQ(rt.find("Twin"), &first);
+    first.setActive(false);
+    EXPECT_EQ(rt.find("Twin"), &second);
+    second.setActive(false);
+    EXPECT_EQ(rt.find("Twin"), nullptr);
+    EXPECT_THROW(rt.require("Twin"), EngineError);
+}
+
+TEST(Finding, InactiveParentHidesItsChildren) {
+    Runtime rt;
+    GameObject& parent = rt.createObject("Parent");
+    rt.createObject("Child", &parent.transform());
+    EXPECT_NE(rt.find("Child"), nullptr);
+    parent.setActive(false);
+    EXPECT_EQ(rt.find("Child"), nullptr);
+}
+
+TEST(Finding, RenameAndRetagKeepTheIndexesRight) {
+    Runtime rt;
+    GameObject& o = rt.createObject("Old");
+    o.setTag("Player");
+    o.setName("New");
+    EXPECT_EQ(rt.find("Old"), nullptr);
+    EXPECT_EQ(rt.find("New"), &o);
+    o.setTag("Enemy");
+    EXPECT_EQ(rt.findWithTag("Player"), nullptr);
+    EXPECT_EQ(rt.findWithTag("Enemy"), &o);
+}
+
+TEST(Finding, ByTagInCreationOrder) {
+    Runtime rt;
+    std::vector<GameObject*> made;
+    for (const char* name : {"a", "b", "c"}) {
+        GameObject& o = rt.createObject(name);
+        o.setTag("Tree");
+        made.push_back(&o);
+    }
+    made[1]->setActive(false);
+    EXPECT_EQ(rt.findWithTag("Tree"), made[0]);
+    EXPECT_EQ(rt.findAllWithTag("Tree"), (std::vector<GameObject*>{made[0], made[2]}));
+}
+
+TEST(Finding, PathFromARootObject) {
+    Runtime rt;
+    GameObject& canvas = rt.createObject("GameCanvas");
+    GameObject& panel = rt.createObject("Elementals", &canvas.transform());
+    GameObject& bar = rt.createObject("Bar", &panel.transform());
+    EXPECT_EQ(rt.find("GameCanvas/Elementals/Bar"), &bar);
+    EXPECT_EQ(rt.find("Elementals/Bar"), nullptr) << "a path starts at a root";
+    EXPECT_EQ(canvas.transform().find("Elementals/Bar"), &bar.transform());
+}
+
+TEST(Finding, ComponentsByType) {
+    Runtime rt;
+    GameObject& o = rt.createObject("O");
+    EXPECT_EQ(o.getComponent<test::Recorder>(), nullptr);
+    auto& r = o.addComponent<test::Recorder>();
+    GameObject& child = rt.createObject("C", &o.transform());
+    EXPECT_EQ(o.getComponent<test::Recorder>(), &r);
+    EXPECT_EQ(child.getComponentInParent<test::Recorder>(), &r);
+    EXPECT_EQ(rt.findObjectOfType<test::Recorder>(), &r);
+    EXPECT_THROW(child.requireComponent<test::Recorder>(), EngineError);
+}
+
+}  // namespace
+}  // namespace offroad

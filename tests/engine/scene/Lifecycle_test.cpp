@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+#include "support/Recorder.h"
+
+namespace offroad {
+namespace {
+
+using test::CallLog;
+using test::Recorder;
+
+class LifecycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Recorder::log = &calls; }
+    void TearDown() override { Recorder::log = nullptr; }
+
+    Recorder& make(const std::string& name, Transform* parent = nullptr) {
+        return rt.createObject(name, parent).addComponent<Recorder>();
+    }
+
+    CallLog calls;
+    Runtime rt;
+};
+
+TEST_F(LifecycleTest, FrameRunsPhasesInContractOrder) {
+    make("A");
+    rt.frame(0.02f);
+    calls.calls.clear();
+    rt.frame(0.02f);
+    const std::vector<std::string> expected = {"A.fixedUpdate", "A.update", "A.lateUpdate"};
+    EXPECT_EQ(calls.calls, expected);
+}
+
+TEST_F(LifecycleTest, AwakeAndEnableAtCreationStartBeforeFirstUpdate) {
+    make("A");
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"A.awake", "A.onEnable"}));
+    rt.frame(1.0f / 60);
+    EXPECT_LT(calls.indexOf("A.start"), calls.indexOf("A.update"));
+}
+
+// A component that creates another object from inside its frame call.
+class Spawner : public Component {
+    OFFROAD_COMPONENT(Spawner)
+  public:
+    void update() override {
+        if (!spawned) rt().createObject("Late").addComponent<Recorder>();
+        spawned = true;
+    }
+    Runtime& rt() { return runtime(); }
+    bool spawned = false;
+};
+OFFROAD_REGISTER(Spawner, Component) {}
+
+TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
+    rt.createObject("S").addComponent<Spawner>();
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("Late.update"))
+        << "created during the frame pass, it waits for the next frame";
+    rt.frame(1.0f / 60);
+    ASSERT_TRUE(calls.has("Late.start"));
+    EXPECT_LT(calls.indexOf("Late.start"), calls.indexOf("Late.update"));
+    EXPECT_EQ(calls.count("Late.start"), 1);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject& parent = rt.createObject("P");
+    parent.setActive(false);
+    make("C", &parent.transform());
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("C.awake"));
+    parent.setActive(true);
+    EXPECT_TRUE(calls.has("C.awake"));
+    EXPECT_TRUE(calls.has("C.onEnable"));
+    rt.frame(1.0f / 60);
+    EXPECT_TRUE(calls.has("C.update"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentsAndInactiveObjectsGetNoFrameCalls) {
+    Recorder& disabled = make("D");
+    disabled.setEnabled(false);
+    GameObject& hidden = make("H").gameObject();
+    hidden.setActive(false);
+    rt.runFrames(3, 1.0f / 60);
+    EXPECT_FALSE(calls.has("D.update"));
+    EXPECT_FALSE(calls.has("H.update"));
+    EXPECT_TRUE(calls.has("D.onDisable"));
+    EXPECT_TRUE(calls.has("H.onDisable"));
+}
+
+TEST_F(LifecycleTest, EngineErrorInOneCallbackLeavesOthersRunning) {
+    CaptureSink sink;
+    rt.log().addSink(&sink);
+    make("Bad").throwInUpdate = true;
+    make("Good");
+    rt.runFrames(2, 1.0f / 60);
+    EXPECT_EQ(calls.count("Good.update"), 2);
+    EXPECT_EQ(calls.count("Bad.lateUpdate"), 2)
+        << "a failing callback returns; the object carries on";
+    EXPECT_EQ(sink.count("Bad (Recorder) update: deliberate failure"), 2);
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowScaledTimeThroughAnAccumulator) {
+    make("A");
+    rt.clock().setFixedDeltaTime(0.02f);
+    rt.runFrames(6, 0.01f);  // 0.06 s of game time: three steps
+    EXPECT_EQ(calls.count("A.fixedUpdate"), 3);
+    rt.clock().setTimeScale(0.0f);
+    rt.runFrames(10, 0.01f);
+    EXPECT_EQ(calls.count("A.fixedUpdate"), 3) << "no steps while time stands still";
+}
+
+TEST(Clock, FrameTimeIsCappedThenScaled) {
+    Clock clock;
+    clock.setTimeScale(0.5f);
+    clock.beginFrame(2.0f);
+    EXPECT_FLOAT_EQ(clock.deltaTime(), 0.5f / 3.0f);
+    EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 2.0f) << "real time is not capped";
+    EXPECT_FLOAT_EQ(clock.unscaledTime(), 2.0f);
+}
+
+TEST(Clock, FixedStepChangeableAndFloored) {
+    Clock clock;
+    clock.setFixedDeltaTime(0.0f);
+    EXPECT_GT(clock.fixedDeltaTime(), 0.0f) << "a zero step would loop forever";
+    clock.setFixedDeltaTime(0.01f);
+    clock.beginFrame(0.05f);
+    EXPECT_EQ(clock.takeFixedSteps(100), 5);
+}
+
+}  // namespace
+}  // namespace offroad

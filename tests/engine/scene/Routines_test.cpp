@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+namespace {
+
+class Timed : public Component {
+    OFFROAD_COMPONENT(Timed)
+  public:
+    int scaledDone = 0;
+    int realDone = 0;
+    int frames = 0;
+    Routine scaled(double s) {
+        co_await waitSeconds(s);
+        ++scaledDone;
+    }
+    Routine real(double s) {
+        co_await waitRealSeconds(s);
+        ++realDone;
+    }
+    Routine everyFrame() {
+        for (;;) {
+            ++frames;
+            co_await nextFrame();
+        }
+    }
+    Routine failing() {
+        co_await nextFrame();
+        throw EngineError("routine broke");
+    }
+};
+OFFROAD_REGISTER(Timed, Component) {}
+
+constexpr float kFrame = 1.0f / 60;
+
+TEST(Routines, ScaledWaitsStopAtTimeScaleZeroWhileRealWaitsGoOn) {
+    Runtime rt;
+    auto& t = rt.createObject("T").addComponent<Timed>();
+    t.startRoutine(t.scaled(0.5));
+    t.startRoutine(t.real(0.5));
+    rt.clock().setTimeScale(0.0f);
+    rt.runFrames(60, kFrame);
+    EXPECT_EQ(t.scaledDone, 0);
+    EXPECT_EQ(t.realDone, 1);
+    rt.clock().setTimeScale(1.0f);
+    rt.runFrames(31, kFrame);
+    EXPECT_EQ(t.scaledDone, 1);
+}
+
+TEST(Routines, WaitEndsOnTheFrameItsTimeIsReached) {
+    Runtime rt;
+    auto& t = rt.createObject("T").addComponent<Timed>();
+    t.startRoutine(t.scaled(1.0));
+    rt.runFrames(59, kFrame);
+    EXPECT_EQ(t.scaledDone, 0);
+    rt.frame(kFrame);
+    EXPECT_EQ(t.scaledDone, 1) << "60 frames of 1/60 s are one second, rounding notwithstanding";
+}
+
+TEST(Routines, SeveralRunAtOnceAndStopWhenTheObjectIsDeactivated) {
+    Runtime rt;
+    auto& t = rt.createObject("T").addComponent<Timed>();
+    t.startRoutine(t.everyFrame());
+    t.startRoutine(t.scaled(0.1));
+    EXPECT_EQ(t.frames, 1) << "a routine runs to its first wait at once";
+    rt.runFrames(3, kFrame);
+    EXPECT_EQ(t.frames, 4);
+    t.gameObject().setActive(false);
+    t.gameObject().setActive(true);
+    rt.runFrames(10, kFrame);
+    EXPECT_EQ(t.frames, 4);
+    EXPECT_EQ(t.scaledDone, 0);
+    EXPECT_EQ(rt.routines().running(), 0u);
+}
+
+TEST(Routines, StopWithTheirComponent) {
+    Runtime rt;
+    auto& t = rt.createObject("T").addComponent<Timed>();
+    t.startRoutine(t.everyFrame());
+    rt.destroy(t);
+    rt.runFrames(3, kFrame);
+    EXPECT_EQ(rt.routines().running(), 0u);
+}
+
+TEST(Routines, FailingRoutineEndsAndIsLogged) {
+    Runtime rt;
+    CaptureSink sink;
+    rt.log().addSink(&sink);
+    auto& t = rt.createObject("T").addComponent<Timed>();
+    t.startRoutine(t.failing());
+    t.startRoutine(t.everyFrame());
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(sink.contains("routine: routine broke"));
+    EXPECT_EQ(t.frames, 4) << "the other routine goes on";
+    EXPECT_EQ(rt.routines().running(), 1u);
+}
+
+}  // namespace
+}  // namespace offroad
