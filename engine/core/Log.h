@@ -42,6 +42,7 @@ class Log {
   public:
     void addSink(LogSink* sink);
     void removeSink(LogSink* sink);
+    void clearSinks() { sinks_.clear(); }
 
     void write(LogLevel level, std::string_view category, std::string_view text);
     void info(std::string_view text) { write(LogLevel::Info, "log", text); }

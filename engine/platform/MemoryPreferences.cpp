@@ -10,7 +10,7 @@ std::optional<PreferencesStore::Stored> MemoryPreferences::read(std::string_view
 
 void MemoryPreferences::write(std::string_view key, Stored value) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end() && sameValue(it->second, value)) return;
     values_.insert_or_assign(std::string(key), value);
     reportWrite(key, value);
 }

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 
 namespace offroad {
@@ -37,11 +40,23 @@ void PreferencesStore::reportDelete(std::string_view key) const {
     if (eventLog_) eventLog_->event("prefs", fmt::format("delete {}", key));
 }
 
+bool PreferencesStore::sameValue(const Stored& stored, const Stored& value) {
+    if (stored.index() != value.index()) return false;
+    if (auto* i = std::get_if<int>(&stored)) return *i == std::get<int>(value);
+    return std::bit_cast<std::uint32_t>(std::get<float>(stored)) ==
+           std::bit_cast<std::uint32_t>(std::get<float>(value));
+}
+
 void PreferencesStore::reportTypeMismatch(std::string_view key, const char* wanted) const {
-    if (eventLog_) {
-        eventLog_->write(LogLevel::Warning, "prefs",
-                         fmt::format("{} holds another type than {}; reading the default", key, wanted));
-    }
+    reportProblemOnce(
+        fmt::format("{} holds another type than {}; reading the default", key, wanted));
+}
+
+void PreferencesStore::reportProblemOnce(std::string text) const {
+    Log* log = problemLog_ ? problemLog_ : eventLog_;
+    if (!log || reportedProblems_.contains(text)) return;
+    log->write(LogLevel::Warning, "prefs", text);
+    reportedProblems_.insert(std::move(text));
 }
 
 }  // namespace offroad

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,7 +14,7 @@ class Log;
 // The persistent key-value store: a key holds an integer or a float, kept apart. A missing key
 // reads as the default the reader names (0 unless it names one). Keys are case-sensitive.
 class PreferencesStore {
-public:
+  public:
     using Stored = std::variant<int, float>;
 
     virtual ~PreferencesStore() = default;
@@ -35,14 +36,25 @@ public:
     // Reports every write and delete to `log` under the "prefs" category; null stops it.
     void setEventLog(Log* log) { eventLog_ = log; }
 
-protected:
+  protected:
+    // True when writing `value` over `stored` would change nothing a reader can see, bit for
+    // bit: a float NaN equals itself here, and -0.0 differs from 0.0.
+    static bool sameValue(const Stored& stored, const Stored& value);
+
     void reportWrite(std::string_view key, const Stored& value) const;
     void reportDelete(std::string_view key) const;
     // Reports a key read as the other type than it holds: it reads as the default.
     void reportTypeMismatch(std::string_view key, const char* wanted) const;
+    // Warns about the stored data, each distinct line once: the game reads its keys every
+    // frame, and a line per frame would bury the log.
+    void reportProblemOnce(std::string text) const;
+    // Problems go to this log when set, else to the event log.
+    void setProblemLog(Log* log) { problemLog_ = log; }
 
-private:
+  private:
     Log* eventLog_ = nullptr;
+    Log* problemLog_ = nullptr;
+    mutable std::set<std::string, std::less<>> reportedProblems_;
 };
 
 std::string describe(const PreferencesStore::Stored& value);

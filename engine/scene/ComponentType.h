@@ -16,6 +16,7 @@ namespace offroad {
 class Component;
 class GameObject;
 class Object;
+class Runtime;
 
 // A field that could not be read; `path` is the JSON path below the field ("[2].x").
 struct FieldError {
@@ -31,6 +32,8 @@ class FieldReadContext {
     // `assign` gets the target object and returns an empty string, or why it does not fit.
     virtual void resolveLater(std::string path, std::string subPath,
                               std::function<std::string(GameObject&)> assign) = 0;
+    // The runtime being loaded into, for fields that name runtime-wide things (materials).
+    virtual Runtime& runtime() = 0;
 };
 
 // Maps an object of a copied tree to its copy; objects outside the tree map to themselves.

@@ -24,6 +24,9 @@ Runtime::Runtime()
       scenes_(std::make_unique<SceneManager>(*this)) {}
 
 Runtime::~Runtime() {
+    // Sinks usually belong to whoever made the runtime and may be gone already; what components
+    // say while the runtime shuts down is not part of any run's log.
+    log_.clearSinks();
     // Components may reach services and other objects while they go: free objects first.
     batchDepth_ = 0;
     std::vector<GameObject*> all;

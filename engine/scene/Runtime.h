@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,9 @@ class Runtime {
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     template <class T>
     T* findObjectOfType() const;
+    // Every component of type T on an active object, in creation order of the objects.
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
     GameObject* findTemplate(std::string_view name) const;
     std::vector<GameObject*> rootObjects() const;
 
@@ -188,6 +192,23 @@ T* Runtime::findObjectOfType() const {
         }
     }
     return best;
+}
+
+template <class T>
+std::vector<T*> Runtime::findObjectsOfType() const {
+    std::vector<std::pair<std::uint64_t, T*>> found;
+    for (const auto& [ptr, owned] : objects_) {
+        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy()) continue;
+        for (T* c : ptr->template getComponents<T>())
+            found.emplace_back(ptr->id(), c);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (const auto& entry : found)
+        out.push_back(entry.second);
+    return out;
 }
 
 }  // namespace offroad

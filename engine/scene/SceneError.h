@@ -12,6 +12,8 @@ struct ContentProblem {
     std::string file;
     std::string where;
     std::string reason;
+    // Worth knowing but not a fault: the content still works as it stands.
+    bool warning = false;
 
     std::string text() const { return file + ": " + (where.empty() ? "" : where + ": ") + reason; }
 };

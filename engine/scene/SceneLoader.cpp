@@ -34,6 +34,8 @@ class LoadSession final : public FieldReadContext {
         pending_.push_back({std::move(path), where_ + subPath, file_, std::move(assign)});
     }
 
+    Runtime& runtime() override { return runtime_; }
+
     void build(const json& document) {
         if (!document.is_object()) {
             problem("", "a scene file holds a JSON object");

@@ -1,0 +1,12 @@
+#include "engine/audio/AudioLowPassFilter.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(AudioLowPassFilter, Component) {
+    t.field("cutoffFrequency", &AudioLowPassFilter::cutoffFrequency);
+    t.field("lowpassResonanceQ", &AudioLowPassFilter::lowpassResonanceQ);
+}
+
+}  // namespace offroad

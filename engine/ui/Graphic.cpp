@@ -1,0 +1,11 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(Graphic, Component) {
+    t.field("color", &Graphic::color);
+}
+
+}  // namespace offroad

@@ -1,0 +1,12 @@
+#include "engine/ui/RawImage.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(RawImage, Graphic) {
+    t.field("texture", &RawImage::texture);
+    t.field("uvRect", &RawImage::uvRect);
+}
+
+}  // namespace offroad

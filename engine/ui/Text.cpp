@@ -1,0 +1,12 @@
+#include "engine/ui/Text.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(Text, Graphic) {
+    t.field("text", &Text::text);
+    t.field("fontSize", &Text::fontSize);
+}
+
+}  // namespace offroad

@@ -1,0 +1,26 @@
+#include "engine/ui/Toggle.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(Toggle, Component) {
+    t.field("interactable", &Toggle::interactable);
+    t.property("isOn", &Toggle::isOn, &Toggle::setIsOnWithoutNotify);
+    t.field("onValueChanged", &Toggle::onValueChanged);
+}
+
+void Toggle::setIsOn(bool on) {
+    if (on == isOn_) return;
+    isOn_ = on;
+    onValueChanged.invoke(runtime(), "Toggle.onValueChanged on " + gameObject().path(), isOn_);
+}
+
+bool Toggle::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    runtime().log().event("ui", "toggle " + gameObject().path());
+    setIsOn(!isOn_);
+    return true;
+}
+
+}  // namespace offroad
