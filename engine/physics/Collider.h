@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/CollisionOwner.h"
+#include "engine/scene/Component.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace offroad {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A solid or trigger shape on an object. Colliders on an object and its children belong to the
+// nearest rigid body above them, which carries them as one compound body; a collider with no
+// rigid body above it is static and moves only when its object is moved.
+//
+// A trigger is not solid: it reports what enters, stays in and leaves it, and ray casts pass
+// through it. Settings changed at run time take effect at the next physics step.
+class Collider : public Component {
+    OFFROAD_COMPONENT(Collider)
+  public:
+    static constexpr float kDefaultFriction = 0.6f;
+
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
+    // Offset of the shape in the object's own (scaled) space.
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 center);
+    // Surface material: friction against other colliders and tyres, and bounciness (0 to 1).
+    float friction() const { return friction_; }
+    void setFriction(float friction);
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float bounciness);
+
+    // The rigid body this collider moves with, or null when it is static.
+    Rigidbody* attachedRigidbody() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+  protected:
+    // Builds the shape at the object's world scale; null when there is nothing to collide with
+    // (the reason is logged).
+    virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) = 0;
+    // Exact triangle meshes and terrain cannot ride on a dynamic body.
+    virtual bool isConcave() const { return false; }
+    // Where the built shape's own origin lies in the object's frame, scale applied.
+    virtual Vec3 shapeOrigin(const Vec3& scale) const { return center_ * scale; }
+    // A setting of the shape changed: it is rebuilt before the next step or ray cast.
+    void shapeChanged();
+    // Takes the collider out of the world; a subclass whose shape reads its own data calls it
+    // from its destructor, before that data goes.
+    void leaveWorld();
+
+  private:
+    friend class ContactTracker;
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+
+    enum class Placement { None, Compound, Standalone, Refused };
+
+    // Where the built shape's origin is in the world now, from the object's transform.
+    std::pair<Vec3, Quat> shapePose() const;
+
+    bool isTrigger_ = false;
+    Vec3 center_{0.0f};
+    float friction_ = kDefaultFriction;
+    float bounciness_ = 0.0f;
+
+    // Physics state, kept by the world while the collider is in it.
+    PhysicsWorld* world_ = nullptr;
+    std::uint32_t id_ = 0;
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;
+    CollisionOwner owner_;
+    Rigidbody* body_ = nullptr;
+    Placement placement_ = Placement::None;
+    int childIndex_ = -1;
+    bool shapeDirty_ = true;
+    bool attachDirty_ = true;
+    bool refusedLogged_ = false;
+    // The transforms from this collider's object up to its body's object (or the root), to
+    // notice a change of parent without being told.
+    std::vector<Transform*> chain_;
+    Vec3 builtScale_{1.0f};
+    // The pose last given to Bullet: in the world for a collider on its own, on the body for a
+    // part of a compound.
+    Vec3 lastPosition_{0.0f};
+    Quat lastRotation_{1, 0, 0, 0};
+};
+
+}  // namespace offroad

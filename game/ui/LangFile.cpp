@@ -1,0 +1,116 @@
+#include "game/ui/LangFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+
+namespace offroad {
+
+namespace fs = std::filesystem;
+
+fs::path dataFolder(Runtime& runtime) {
+    const fs::path& root = runtime.scenes().contentRoot();
+    return root.empty() ? fs::path(OFFROAD_CONTENT_DIR) : root;
+}
+
+fs::path langFilePath(Runtime& runtime) {
+    return dataFolder(runtime) / "lang.xml";
+}
+
+std::optional<std::string> readTextFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(text).str();
+}
+
+namespace {
+
+struct TextPosition {
+    std::size_t line;
+    std::size_t column;
+};
+
+TextPosition positionAt(std::string_view text, std::size_t offset) {
+    const std::size_t upTo = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, upTo);
+    const std::size_t lineStart = before.rfind('\n');
+    return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+            upTo - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1};
+}
+
+// All the text inside an element, nested elements included, as a reader sees it.
+void appendInnerText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            out += child.value();
+        } else if (child.type() == pugi::node_element) {
+            appendInnerText(child, out);
+        }
+    }
+}
+
+}  // namespace
+
+LangFile::LangFile(std::string text, std::string source)
+    : text_(std::move(text)), source_(std::move(source)) {
+    // The default options leave out comments, processing instructions and the document type,
+    // and never expand entities a file declares, so a file cannot make the reader balloon.
+    const pugi::xml_parse_result result =
+        document_.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        const TextPosition at = positionAt(text_, static_cast<std::size_t>(result.offset));
+        parseError_ = ContentProblem{
+            source_, "line " + std::to_string(at.line) + ", column " + std::to_string(at.column),
+            std::string("not well-formed XML: ") + result.description()};
+    }
+}
+
+pugi::xml_node LangFile::language(std::string_view name) const {
+    for (pugi::xml_node child : root().children()) {
+        if (child.type() == pugi::node_element && name == child.name()) return child;
+    }
+    return {};
+}
+
+void LangFile::readStrings(pugi::xml_node language, StringTable& out,
+                           const ProblemSink& report) const {
+    const std::string languageName = language.name();
+    for (pugi::xml_node child : language.children()) {
+        if (child.type() != pugi::node_element) {
+            report({source_, lineOf(child),
+                    "text directly inside " + languageName + " is not a string element; skipped"});
+            continue;
+        }
+        const pugi::xml_attribute key = child.attribute("name");
+        if (!key) {
+            report({source_, lineOf(child),
+                    "<" + std::string(child.name()) + "> in " + languageName +
+                        " has no \"name\" attribute; skipped"});
+            continue;
+        }
+        std::string value;
+        appendInnerText(child, value);
+        if (!out.try_emplace(key.value(), std::move(value)).second) {
+            report({source_, lineOf(child),
+                    "key \"" + std::string(key.value()) + "\" appears twice in " + languageName +
+                        "; the first text is kept"});
+        }
+    }
+}
+
+// Loose text starts with the line break after the element before it; its line is where the
+// words are.
+std::string LangFile::lineOf(pugi::xml_node node) const {
+    std::size_t offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
+    if (node.type() == pugi::node_pcdata)
+        offset = std::min(text_.find_first_not_of(" \t\r\n", offset), text_.size());
+    return "line " + std::to_string(positionAt(text_, offset).line);
+}
+
+}  // namespace offroad

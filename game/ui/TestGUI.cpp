@@ -1,0 +1,18 @@
+#include "game/ui/TestGUI.h"
+
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+#include "game/ui/Lang.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(TestGUI, Component) {
+    t.field("language", &TestGUI::language);
+}
+
+void TestGUI::onEnable() {
+    Lang lang(runtime(), langFilePath(runtime()).string(), language, false);
+    gameObject().setName(lang.getString("app_name"));
+}
+
+}  // namespace offroad
