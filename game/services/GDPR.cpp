@@ -1,0 +1,68 @@
+#include "game/services/GDPR.h"
+
+#include "engine/platform/PreferencesStore.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/Text.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(GDPR, Component) {
+    t.field("mainPanel", &GDPR::mainPanel);
+    t.field("yesPanel", &GDPR::yesPanel);
+    t.field("noPanel", &GDPR::noPanel);
+    t.field("mainText", &GDPR::mainText);
+    t.field("mainString", &GDPR::mainString);
+    t.field("privacyPolicyUrl", &GDPR::privacyPolicyUrl);
+    t.handler("onYesClick", &GDPR::onYesClick);
+    t.handler("onNoClick", &GDPR::onNoClick);
+    t.handler("onPLClick", &GDPR::onPLClick);
+    t.handler("onCloseClick", &GDPR::onCloseClick);
+}
+
+namespace {
+constexpr const char* kTitle = "Off-Road Demo";
+constexpr const char* kDefaultText =
+    "\n\nThis game personalises the advertising it shows through its advertising network. The "
+    "network and its partners may collect and process personal data such as device "
+    "identifiers, approximate location and interest data in order to choose ads that suit you. "
+    "You can read how your data is handled in the network's privacy policy. By agreeing you "
+    "confirm that you are over the age of 16 and that you would like to see personalised "
+    "ads in this game.";
+}  // namespace
+
+GDPR::GDPR() : mainString(kDefaultText) {}
+
+void GDPR::start() {
+    mainText->text = kTitle + mainString;
+}
+
+// Either answer counts as answered: the page is not shown again. The last press decides the
+// recorded answer.
+void GDPR::answer(bool agreed, GameObject& panel) {
+    PreferencesStore& prefs = runtime().prefs();
+    prefs.setInt("result_gdpr", 1);
+    prefs.setInt("result_gdpr_sdk", agreed ? 1 : 0);
+    mainPanel->setActive(false);
+    panel.setActive(true);
+}
+
+void GDPR::onYesClick() {
+    answer(true, *yesPanel);
+}
+
+void GDPR::onNoClick() {
+    answer(false, *noPanel);
+}
+
+void GDPR::onPLClick() {
+    runtime().service<UrlOpener>().open(privacyPolicyUrl);
+}
+
+void GDPR::onCloseClick() {
+    runtime().scenes().loadScene("Menu");
+}
+
+}  // namespace offroad
