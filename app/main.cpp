@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    return offroad::runCommandLine(argc, argv, std::cout, std::cerr);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace offroad {
+
+// What the process tells its caller; `offroad --help` lists them.
+enum class ExitCode {
+    Ok = 0,
+    Failed = 1,   // a playtest expectation failed or a wait timed out; check found problems
+    Usage = 2,    // a bad flag, a bad script file, a bad value on the command line
+    Content = 3,  // the build list or the first scene failed to load
+    Store = 4,    // the preferences store could not be opened or written
+};
+
+inline int toInt(ExitCode code) {
+    return static_cast<int>(code);
+}
+
+}  // namespace offroad

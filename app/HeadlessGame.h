@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include "app/EventLogPrinter.h"
+
+namespace offroad {
+
+class PreferencesStore;
+class Runtime;
+
+// A game with no window: the runtime, its event log printed as it happens, and the preferences
+// store it plays on. Tear-down order matters: the runtime goes first, while the store and the
+// printer still stand, since components write preferences and log as they are destroyed.
+class HeadlessGame {
+  public:
+    explicit HeadlessGame(std::ostream& eventLog);
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    Runtime& runtime() { return *runtime_; }
+    // Plays on `store` from now on; its writes and deletes show in the event log.
+    void usePreferences(std::unique_ptr<PreferencesStore> store);
+    long errorsLogged() const { return errors_.count; }
+
+  private:
+    // Counts engine errors for the end-of-run line.
+    struct ErrorCounter final : LogSink {
+        void write(const LogRecord& record) override { count += record.level == LogLevel::Error; }
+        long count = 0;
+    };
+
+    std::unique_ptr<PreferencesStore> store_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<EventLogPrinter> printer_;
+    ErrorCounter errors_;
+};
+
+}  // namespace offroad

@@ -1,0 +1,363 @@
+#include "app/PlaytestRunner.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "app/PlaytestInput.h"
+#include "app/ScriptObjects.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+
+namespace offroad {
+
+namespace {
+
+// Real time is summed frame by frame; a wait of 1.5 s at 1/60 s a frame must end on frame 90,
+// not 91, despite the rounding of the sum.
+constexpr double kTimeSlack = 1e-6;
+// Numbers read from float fields come back widened to double (0.1f is 0.100000001...), so
+// equal means equal to float precision: this much per unit of the expected number's size.
+constexpr double kEqualSlack = 1e-5;
+// Degrees; rotations come back through float Euler angles.
+constexpr double kRotationSlack = 1e-3;
+
+// Stops the run from inside a frame loop.
+struct StepFailed {
+    std::string problem;
+};
+
+// What a subject read: a value, or why there is none ("no object named ..."). A key the store
+// does not hold reads as null, so a script can expect it unset.
+struct Reading {
+    nlohmann::json value;
+    std::string missing;
+    bool unset = false;
+};
+
+std::string format(const Reading& r) {
+    if (!r.missing.empty()) return r.missing;
+    return r.unset ? "not set" : formatValue(r.value);
+}
+
+nlohmann::json vectorValue(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+bool isNumberList(const nlohmann::json& v) {
+    if (!v.is_array()) return false;
+    for (const auto& e : v) {
+        if (!e.is_number()) return false;
+    }
+    return true;
+}
+
+// The largest distance between two numbers or two equally long lists of numbers; empty when
+// they do not compare as numbers.
+std::optional<double> distance(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>());
+    if (!isNumberList(a) || !isNumberList(b) || a.size() != b.size()) return std::nullopt;
+    double most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, *distance(a[i], b[i]));
+    return most;
+}
+
+// Euler angles name one rotation in more than one way ((180, 0, 180) is (0, 180, 0)), so
+// rotations compare by the angle between them, in degrees, worked out in double precision.
+std::optional<double> rotationDistance(const nlohmann::json& a, const nlohmann::json& b) {
+    if (!isNumberList(a) || !isNumberList(b) || a.size() != 3 || b.size() != 3) return std::nullopt;
+    auto quat = [](const nlohmann::json& e) {
+        return glm::dquat(
+            math::fromEuler(Vec3(e[0].get<float>(), e[1].get<float>(), e[2].get<float>())));
+    };
+    const glm::dquat between = glm::conjugate(quat(a)) * quat(b);
+    return glm::degrees(2.0 * std::atan2(glm::length(glm::dvec3(between.x, between.y, between.z)),
+                                         std::abs(between.w)));
+}
+
+// The largest size of a number or of the numbers in a list; 1 at the least.
+double magnitude(const nlohmann::json& v) {
+    if (v.is_number()) return std::max(1.0, std::abs(v.get<double>()));
+    double most = 1.0;
+    if (v.is_array()) {
+        for (const auto& e : v)
+            most = std::max(most, magnitude(e));
+    }
+    return most;
+}
+
+bool holds(const Condition& c, const Reading& r) {
+    if (!r.missing.empty()) return false;
+    const bool rotation = c.subject.kind == Subject::Kind::Rotation;
+    const auto d = rotation ? rotationDistance(r.value, c.expected) : distance(r.value, c.expected);
+    const double slack = rotation ? kRotationSlack : kEqualSlack * magnitude(c.expected);
+    switch (c.compare) {
+        case Compare::Equal:
+            return d ? *d <= slack : r.value == c.expected;
+        case Compare::NotEqual:
+            return d ? *d > slack : r.value != c.expected;
+        case Compare::Near:
+            return d && *d <= c.tolerance;
+        default:
+            break;
+    }
+    if (!r.value.is_number()) return false;
+    const double a = r.value.get<double>();
+    const double b = c.expected.get<double>();
+    switch (c.compare) {
+        case Compare::Less:
+            return a < b;
+        case Compare::LessOrEqual:
+            return a <= b;
+        case Compare::Greater:
+            return a > b;
+        case Compare::GreaterOrEqual:
+            return a >= b;
+        default:
+            return false;
+    }
+}
+
+// Remembers what the event log said, for "errors" and "logged". The runner's own lines are left
+// out, or waiting for a text would find it in the line announcing the wait.
+class EventMemory final : public LogSink {
+  public:
+    void write(const LogRecord& record) override {
+        if (record.category == "script") return;
+        if (record.level == LogLevel::Error) ++errors;
+        lines.push_back(record.category + ": " + record.text);
+    }
+    bool contains(std::string_view text) const {
+        for (const auto& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> lines;
+    long errors = 0;
+};
+
+}  // namespace
+
+class PlaytestRunner::Session {
+  public:
+    Session(Runtime& runtime, Settings settings) : rt_(runtime), settings_(settings) {
+        rt_.log().addSink(&memory_);
+    }
+    ~Session() { rt_.log().removeSink(&memory_); }
+
+    std::optional<PlaytestFailure> run(const PlaytestScript& script) {
+        for (const ScriptStep& step : script.steps) {
+            try {
+                runStep(step);
+            } catch (const StepFailed& failed) {
+                PlaytestFailure failure{fmt::format("{}:{}", script.file, step.line), step.source,
+                                        failed.problem};
+                rt_.log().write(LogLevel::Error, "script", failure.text());
+                return failure;
+            }
+        }
+        return std::nullopt;
+    }
+
+  private:
+    double now() const { return rt_.clock().preciseUnscaledTime(); }
+
+    void say(const ScriptStep& step, std::string_view text) {
+        rt_.log().event("script", fmt::format("line {}: {}", step.line, text));
+    }
+
+    void frame() {
+        if (settings_.maxFrames && framesRun_ >= *settings_.maxFrames) {
+            throw StepFailed{
+                fmt::format("the run limit of {} frames was reached", *settings_.maxFrames)};
+        }
+        if (settings_.maxSeconds && now() + kTimeSlack >= *settings_.maxSeconds) {
+            throw StepFailed{fmt::format("the run limit of {} s was reached",
+                                         formatValue(*settings_.maxSeconds))};
+        }
+        rt_.frame(settings_.frameTime);
+        ++framesRun_;
+    }
+
+    void runUntilTime(double until) {
+        while (now() + kTimeSlack < until)
+            frame();
+    }
+
+    void runStep(const ScriptStep& step) {
+        if (step.at) {
+            if (now() > *step.at + kTimeSlack) {
+                rt_.log().write(
+                    LogLevel::Warning, "script",
+                    fmt::format("line {}: at {} is already past ({} s into the run); running now",
+                                step.line, formatValue(*step.at), formatValue(now())));
+            }
+            runUntilTime(*step.at);
+        }
+        say(step, step.source);
+        std::visit([&](const auto& command) { perform(step, command); }, step.command);
+    }
+
+    void perform(const ScriptStep&, const WaitTime& wait) {
+        if (wait.frames > 0) {
+            for (long i = 0; i < wait.frames; ++i)
+                frame();
+        } else {
+            runUntilTime(now() + wait.seconds);
+        }
+    }
+
+    void perform(const ScriptStep&, const WaitUntil& wait) {
+        const double giveUp = now() + wait.timeout;
+        Reading reading = read(wait.condition.subject);
+        while (!holds(wait.condition, reading)) {
+            if (now() + kTimeSlack >= giveUp) {
+                throw StepFailed{fmt::format("timed out after {} s waiting for {}; saw {}",
+                                             formatValue(wait.timeout), wait.condition.text(),
+                                             format(reading))};
+            }
+            frame();
+            reading = read(wait.condition.subject);
+        }
+    }
+
+    void perform(const ScriptStep&, const Click& click) { check(clickButton(rt_, click.path)); }
+
+    void perform(const ScriptStep&, const InputAction& input) {
+        using A = InputAction::Action;
+        if (input.action != A::Release) check(setInput(rt_, input.device, input.name, true));
+        if (input.action == A::Hold) runUntilTime(now() + input.seconds);
+        if (input.action == A::Tap) frame();
+        if (input.action != A::Press) check(setInput(rt_, input.device, input.name, false));
+    }
+
+    void perform(const ScriptStep&, const Send& send) {
+        GameObject& target = requireActive(send.path);
+        Value argument = send.argument;
+        if (send.objectArgument) {
+            GameObject* object = findScriptObject(rt_, *send.objectArgument);
+            if (!object)
+                throw StepFailed{fmt::format("no object named \"{}\"", *send.objectArgument)};
+            argument = Ref<GameObject>(object);
+        }
+        if (rt_.sendMessage(target, send.message, argument) == 0) {
+            throw StepFailed{fmt::format("nothing on {} handles {}", target.path(), send.message)};
+        }
+    }
+
+    void perform(const ScriptStep&, const SetPref& set) { rt_.prefs().write(set.key, set.value); }
+
+    void perform(const ScriptStep&, const DeletePref& del) { rt_.prefs().remove(del.key); }
+
+    void perform(const ScriptStep&, const Expect& expect) {
+        const Reading reading = read(expect.condition.subject);
+        if (!holds(expect.condition, reading)) {
+            throw StepFailed{
+                fmt::format("expected {}; saw {}", expect.condition.text(), format(reading))};
+        }
+    }
+
+    void perform(const ScriptStep& step, const Print& print) {
+        say(step, fmt::format("{} = {}", print.subject.text(), format(read(print.subject))));
+    }
+
+    static void check(const std::string& problem) {
+        if (!problem.empty()) throw StepFailed{problem};
+    }
+
+    GameObject& requireActive(const std::string& path) {
+        GameObject* object = findScriptObject(rt_, path);
+        if (!object) throw StepFailed{fmt::format("no object named \"{}\"", path)};
+        if (!object->activeInHierarchy())
+            throw StepFailed{fmt::format("{} is inactive", object->path())};
+        return *object;
+    }
+
+    Reading read(const Subject& s) {
+        using K = Subject::Kind;
+        switch (s.kind) {
+            case K::Field:
+                return readField(s);
+            case K::Pref:
+                return readPref(s.path);
+            case K::Active:
+            case K::ActiveSelf:
+            case K::Position:
+            case K::Rotation:
+                return readObject(s);
+            case K::Scene:
+                return {rt_.scenes().activeSceneName(), {}};
+            case K::BuildIndex:
+                return {rt_.scenes().activeBuildIndex(), {}};
+            case K::Time:
+                return {rt_.clock().time(), {}};
+            case K::TimeScale:
+                return {rt_.clock().timeScale(), {}};
+            case K::Frame:
+                return {rt_.clock().frameCount(), {}};
+            case K::Errors:
+                return {memory_.errors, {}};
+            case K::Logged:
+                return {memory_.contains(s.path), {}};
+        }
+        return {};
+    }
+
+    Reading readPref(const std::string& key) {
+        const auto stored = rt_.prefs().read(key);
+        if (!stored) return {nullptr, {}, true};
+        return {std::visit([](auto v) { return nlohmann::json(v); }, *stored), {}};
+    }
+
+    Reading readObject(const Subject& s) {
+        const GameObject* o = findScriptObject(rt_, s.path);
+        if (!o) return {nullptr, fmt::format("no object named \"{}\"", s.path)};
+        switch (s.kind) {
+            case Subject::Kind::Active:
+                return {o->activeInHierarchy(), {}};
+            case Subject::Kind::ActiveSelf:
+                return {o->activeSelf(), {}};
+            case Subject::Kind::Position:
+                return {vectorValue(o->transform().position()), {}};
+            default:
+                return {vectorValue(o->transform().eulerAngles()), {}};
+        }
+    }
+
+    Reading readField(const Subject& s) {
+        const GameObject* o = findScriptObject(rt_, s.path);
+        if (!o) return {nullptr, fmt::format("no object named \"{}\"", s.path)};
+        const ComponentType* type = ComponentRegistry::instance().find(s.component);
+        const Component* c = type ? o->getComponent(*type) : nullptr;
+        if (!c) return {nullptr, fmt::format("{} has no {}", o->path(), s.component)};
+        nlohmann::json value = type->field(s.field)->write(*c);
+        for (std::size_t i : s.indexes) {
+            if (!value.is_array() || i >= value.size()) {
+                return {nullptr, fmt::format("{}.{} has no item [{}]", s.component, s.field, i)};
+            }
+            value = nlohmann::json(value[i]);
+        }
+        return {value, {}};
+    }
+
+    Runtime& rt_;
+    Settings settings_;
+    EventMemory memory_;
+    long framesRun_ = 0;
+};
+
+PlaytestRunner::PlaytestRunner(Runtime& runtime, Settings settings)
+    : session_(std::make_unique<Session>(runtime, settings)) {}
+
+PlaytestRunner::~PlaytestRunner() = default;
+
+std::optional<PlaytestFailure> PlaytestRunner::run(const PlaytestScript& script) {
+    return session_->run(script);
+}
+
+}  // namespace offroad

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/Value.h"
+
+namespace offroad {
+
+// A playtest script: one command per line, '#' starts a comment, "at SECONDS" in front of a
+// command holds it until that much real time has passed since the run began. docs/playtest.md
+// describes the language; `offroad run --help` sums it up.
+
+// Something a script can read from the running game.
+struct Subject {
+    enum class Kind {
+        Field,       // PATH:Component.Field[index]...
+        Pref,        // a preferences key
+        Active,      // an object is active in the hierarchy
+        ActiveSelf,  // an object's own active flag
+        Position,    // world position
+        Rotation,    // world rotation as Euler degrees
+        Scene,       // the active scene's name
+        BuildIndex,  // the active scene's build index
+        Time,        // scaled game time
+        TimeScale,
+        Frame,   // frames run so far
+        Errors,  // engine errors logged so far
+        Logged,  // whether an event-log line holding the text has appeared
+    };
+    Kind kind = Kind::Scene;
+    std::string path;  // object path, preferences key or logged text
+    std::string component;
+    std::string field;
+    std::vector<std::size_t> indexes;  // into an array field
+
+    std::string text() const;
+};
+
+enum class Compare { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Near };
+
+struct Condition {
+    Subject subject;
+    Compare compare = Compare::Equal;
+    nlohmann::json expected;
+    double tolerance = 0.0;  // for Near
+
+    std::string text() const;
+};
+
+struct WaitTime {
+    double seconds = 0;  // real seconds, so a paused game cannot stall a script
+    long frames = 0;     // used when seconds is 0
+};
+
+struct WaitUntil {
+    static constexpr double kDefaultTimeout = 30.0;
+    Condition condition;
+    double timeout = kDefaultTimeout;
+};
+
+struct Click {
+    std::string path;
+};
+
+struct InputAction {
+    enum class Device { Key, Control };
+    enum class Action { Press, Release, Hold, Tap };
+    Device device = Device::Key;
+    Action action = Action::Press;
+    std::string name;      // a key name or a control's object path
+    double seconds = 0.0;  // how long a hold lasts
+};
+
+struct Send {
+    std::string path;
+    std::string message;
+    Value argument;
+    std::optional<std::string> objectArgument;  // an object path, found when the line runs
+};
+
+struct SetPref {
+    std::string key;
+    PreferencesStore::Stored value;
+};
+
+struct DeletePref {
+    std::string key;
+};
+
+struct Expect {
+    Condition condition;
+};
+
+struct Print {
+    Subject subject;
+};
+
+using ScriptCommand =
+    std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref, DeletePref, Expect, Print>;
+
+struct ScriptStep {
+    int line = 0;
+    std::string source;        // the line as written, without its comment
+    std::optional<double> at;  // run no earlier than this many real seconds into the run
+    ScriptCommand command;
+};
+
+struct PlaytestScript {
+    std::string file;
+    std::vector<ScriptStep> steps;
+};
+
+// Every problem found in a script, each as "FILE:LINE: reason".
+class ScriptError : public std::runtime_error {
+  public:
+    explicit ScriptError(std::vector<std::string> problems);
+    const std::vector<std::string>& problems() const { return problems_; }
+
+  private:
+    std::vector<std::string> problems_;
+};
+
+// Reads a whole script; throws ScriptError listing every bad line. Component and field names are
+// checked against the registered component types.
+PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName);
+PlaytestScript loadPlaytest(const std::filesystem::path& file);
+
+// A comparison as a script writes it: "==", "~"...
+std::string_view toString(Compare compare);
+
+// A value as a script shows it: numbers read from float fields without the noise of their
+// widening to double (0.1, not 0.10000000149), texts quoted, lists in brackets.
+std::string formatValue(const nlohmann::json& value);
+// A text in double quotes with JSON escapes; bytes that are not UTF-8 show as U+FFFD.
+std::string quoted(const std::string& text);
+
+}  // namespace offroad

@@ -1,0 +1,187 @@
+// offroad run: plays the game headless, from the start-up scene or a chosen one, for a time or
+// through a playtest script, and prints the event log.
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/DeviceOptions.h"
+#include "app/GameContent.h"
+#include "app/HeadlessGame.h"
+#include "app/PlaytestRunner.h"
+#include "app/PreferencesOptions.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneError.h"
+#include "engine/scene/SceneManager.h"
+
+namespace offroad {
+
+namespace {
+
+constexpr double kDefaultSeconds = 10.0;
+constexpr int kStartUpBuildIndex = 0;
+
+constexpr const char* kScriptHelp = R"(
+Playtest scripts (--script FILE), one command a line, '#' starts a comment;
+"at SECONDS COMMAND" holds a command until that much real time into the run:
+  wait 1.5s | wait 30 frames | wait until CONDITION [timeout SECONDS (default 30)]
+  click PATH                              the button on that object
+  press|release|tap key NAME | hold key NAME SECONDS
+  press|release|tap control PATH | hold control PATH SECONDS     a HUD control
+  send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]
+  set pref KEY int|float VALUE | delete pref KEY
+  expect CONDITION | print VALUE
+CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, "tolerance T",
+default 0.01); without OP it means == EXPECTED, without EXPECTED == true.
+VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSelf PATH
+  | position PATH | rotation PATH | scene | buildIndex | time | timescale | frame
+  | errors | logged "TEXT"
+PATH is an object name or Root/Child; inactive objects are found by their full path.
+A failed expectation or a timed-out wait ends the run with exit code 1 and names the
+script line, what it expected and what it saw. See docs/playtest.md.)";
+
+struct RunOptions {
+    std::filesystem::path content = builtInContent();
+    std::optional<std::string> scene;
+    std::optional<int> buildIndex;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    float frameTime = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+    std::optional<std::filesystem::path> script;
+    PreferencesOptions prefs;
+    DeviceOverrides device;
+};
+
+// Prints every problem of a content file that failed to load.
+void report(const SceneError& e, std::ostream& err) {
+    for (const ContentProblem& p : e.problems())
+        err << p.text() << '\n';
+}
+
+const SceneEntry* startScene(const RunOptions& o, const SceneManager& scenes, std::ostream& err) {
+    const SceneEntry* entry = o.scene ? scenes.byName(*o.scene)
+                                      : scenes.byIndex(o.buildIndex.value_or(kStartUpBuildIndex));
+    if (!entry) {
+        err << "offroad: the build has no scene "
+            << (o.scene ? "named \"" + *o.scene + "\""
+                        : fmt::format("with build index {}", o.buildIndex.value_or(0)))
+            << '\n';
+    }
+    return entry;
+}
+
+void logStart(Runtime& rt, const RunOptions& o, const SceneEntry& start) {
+    const DeviceInfo& device = rt.service<DeviceInfo>();
+    const Screen& screen = rt.service<Screen>();
+    rt.log().event("run", fmt::format("start scene {}, frame time {} s, seed {}, preferences {}",
+                                      start.name, o.frameTime, o.seed, o.prefs.describe()));
+    rt.log().event(
+        "device", fmt::format("{} MB memory, {} MB graphics memory, {} cores, {}, screen {}x{}",
+                              device.systemMemoryMB, device.graphicsMemoryMB, device.processorCount,
+                              device.systemLanguage, screen.width, screen.height));
+}
+
+// A run without a script: a number of frames, or seconds of real time.
+void runFor(Runtime& rt, const RunOptions& o) {
+    if (o.frames) {
+        for (long i = 0; i < *o.frames; ++i)
+            rt.frame(o.frameTime);
+        return;
+    }
+    // Real time is summed frame by frame; the slack keeps rounding from adding a frame.
+    const double seconds = o.seconds.value_or(kDefaultSeconds);
+    while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds)
+        rt.frame(o.frameTime);
+}
+
+ExitCode runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
+    std::optional<PlaytestScript> script;
+    if (o.script) {
+        try {
+            script = loadPlaytest(*o.script);
+        } catch (const ScriptError& e) {
+            err << e.what() << '\n';
+            return ExitCode::Usage;
+        }
+    }
+    HeadlessGame game(out);
+    Runtime& rt = game.runtime();
+    try {
+        game.usePreferences(o.prefs.open(rt.log()));
+    } catch (const std::exception& e) {
+        err << "offroad: " << e.what() << '\n';
+        return ExitCode::Store;
+    }
+    rt.random().seed(o.seed);
+    o.device.applyTo(rt);
+    try {
+        loadGameContent(rt, o.content);
+    } catch (const SceneError& e) {
+        report(e, err);
+        return ExitCode::Content;
+    }
+    const SceneEntry* start = startScene(o, rt.scenes(), err);
+    if (!start) return ExitCode::Usage;
+
+    // The runner listens from before the first scene loads, so its errors count all of them.
+    std::optional<PlaytestRunner> runner;
+    if (script) runner.emplace(rt, PlaytestRunner::Settings{o.frameTime, o.frames, o.seconds});
+    logStart(rt, o, *start);
+    if (!rt.scenes().loadNow(start->name)) {
+        err << "offroad: the scene \"" << start->name << "\" failed to load\n";
+        return ExitCode::Content;
+    }
+    ExitCode result = ExitCode::Ok;
+    if (runner) {
+        if (auto failure = runner->run(*script)) {
+            err << "offroad: playtest failed: " << failure->text() << '\n';
+            result = ExitCode::Failed;
+        }
+    } else {
+        runFor(rt, o);
+    }
+    rt.log().event(
+        "run", fmt::format("ended after {} frames, {:.3f} s of game time, {} engine errors",
+                           rt.clock().frameCount(), rt.clock().preciseTime(), game.errorsLogged()));
+    return result;
+}
+
+}  // namespace
+
+void addRunCommand(CLI::App& app, CommandIo& io) {
+    auto o = std::make_shared<RunOptions>();
+    CLI::App* run = app.add_subcommand("run", "Play the game headless and print its event log");
+    run->footer(kScriptHelp);
+    run->add_option("--content", o->content, "Content folder (default: the built-in content)")
+        ->check(CLI::ExistingDirectory);
+    auto* scene = run->add_option("--scene", o->scene,
+                                  "Start in the scene of this name (default: build index 0)");
+    run->add_option("--build-index", o->buildIndex, "Start in the scene of this build index")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(scene);
+    auto* seconds =
+        run->add_option("--seconds", o->seconds,
+                        "Run for this much real time (default 10; with --script: a limit)")
+            ->check(CLI::PositiveNumber);
+    run->add_option("--frames", o->frames, "Run for this many frames (with --script: a limit)")
+        ->check(CLI::PositiveNumber)
+        ->excludes(seconds);
+    run->add_option("--frame-time", o->frameTime, "Real seconds a frame takes (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    run->add_option("--seed", o->seed, "Seed of the game's random numbers (default 1)");
+    run->add_option("--script", o->script, "Play this playtest script (see below)")
+        ->check(CLI::ExistingFile);
+    o->prefs.addOptions(*run, true);
+    o->device.addOptions(*run);
+    run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
+}
+
+}  // namespace offroad

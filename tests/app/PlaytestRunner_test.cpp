@@ -1,0 +1,363 @@
+#include "app/PlaytestRunner.h"
+
+#include <gtest/gtest.h>
+
+#include "ScriptProbe.h"
+#include "engine/input/HudControl.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+
+namespace offroad {
+namespace {
+
+using test::ScriptProbe;
+
+// "Start": Canvas (a probe that loads "Menu" after 1 s of game time) with an inactive child
+// Panel, a button Finish that sends the probe "Finish", a HUD control Gas; Truck at (1, 2, 3)
+// turned 90 degrees. "Menu": Menu with an inactive child Resumer.
+struct ScriptedGame {
+    explicit ScriptedGame(PlaytestRunner::Settings settings = {}) : runner(rt, settings) {
+        rt.log().addSink(&sink);
+        rt.scenes().addScene(
+            {0, "Start", {}, [](Runtime& r) {
+                 GameObject& canvas = r.createObject("Canvas");
+                 auto& probe = canvas.addComponent<ScriptProbe>();
+                 probe.LoadScene = "Menu";
+                 probe.LoadAfter = 1.0f;
+                 GameObject& panel = r.createObject("Panel", &canvas.transform());
+                 panel.setActive(false);
+                 r.createObject("Hidden", &panel.transform()).addComponent<Button>();
+                 auto& finish =
+                     r.createObject("Finish", &canvas.transform()).addComponent<Button>();
+                 finish.onClick.actions.push_back({Ref<GameObject>(canvas), "Finish", false, {}});
+                 r.createObject("Gas", &canvas.transform()).addComponent<HudControl>();
+                 Transform& truck = r.createObject("Truck").transform();
+                 truck.setPosition({1, 2, 3});
+                 truck.setEulerAngles({0, 90, 0});
+             }});
+        rt.scenes().addScene({1, "Menu", {}, [](Runtime& r) {
+                                  GameObject& menu = r.createObject("Menu");
+                                  r.createObject("Resumer", &menu.transform()).setActive(false);
+                              }});
+        rt.scenes().loadNow("Start");
+    }
+
+    std::optional<PlaytestFailure> play(const std::string& script) {
+        return runner.run(parsePlaytest(script, "t.play"));
+    }
+
+    ScriptProbe& probe() { return *rt.find("Canvas")->getComponent<ScriptProbe>(); }
+    HudControl& gas() { return *rt.find("Canvas/Gas")->getComponent<HudControl>(); }
+
+    Runtime rt;  // made first: the runner listens to its log
+    CaptureSink sink;
+    PlaytestRunner runner;
+};
+
+TEST(PlaytestRunner, WaitsInRealTimeAndInFrames) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("wait 1.5s\n"
+               "expect frame == 90\n"
+               "wait 30 frames\n"
+               "expect frame == 120\n"
+               "wait 0\n"
+               "expect frame == 120\n"));
+}
+
+TEST(PlaytestRunner, RealTimeWaitsRunWhileTheGameIsPaused) {
+    ScriptedGame g;
+    g.rt.clock().setTimeScale(0);
+    EXPECT_FALSE(g.play("wait 1s\nexpect frame == 60\nexpect time == 0\n"));
+}
+
+TEST(PlaytestRunner, HoldsATimedLineUntilItsTime) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("at 0.5 expect frame == 30\n"
+               "at 0.25 expect frame == 30\n"));
+    EXPECT_TRUE(
+        g.sink.contains("line 2: at 0.25 is already past (0.5 s into the run); running now"));
+}
+
+TEST(PlaytestRunner, WaitsForASceneAndSeesInactiveObjectsByPath) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("wait until scene Menu timeout 5\n"
+               "expect buildIndex == 1\n"
+               "expect active Menu/Resumer false\n"
+               "expect activeSelf Menu/Resumer == false\n"
+               "expect active Menu\n"));
+}
+
+TEST(PlaytestRunner, ATimedOutWaitNamesTheLineWhatItWantedAndWhatItSaw) {
+    ScriptedGame g;
+    const auto failure = g.play(
+        "wait 1 frame\n"
+        "wait until Canvas:ScriptProbe.Done == true timeout 0.5\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->where, "t.play:2");
+    EXPECT_EQ(failure->step, "wait until Canvas:ScriptProbe.Done == true timeout 0.5");
+    EXPECT_EQ(failure->problem,
+              "timed out after 0.5 s waiting for field Canvas:ScriptProbe.Done == true; saw false");
+    EXPECT_EQ(g.rt.clock().frameCount(), 31);
+    EXPECT_TRUE(g.sink.contains("t.play:2: wait until"));
+}
+
+TEST(PlaytestRunner, ANeverMetConditionWithTheDefaultTimeoutEnds) {
+    ScriptedGame g;
+    const auto failure = g.play("wait until logged \"never said\"\n");
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->problem.find("timed out after 30 s"), std::string::npos);
+}
+
+TEST(PlaytestRunnerExpect, ComparesWhatItReads) {
+    struct Case {
+        const char* line;
+        const char* failure;  // empty when the expectation holds
+    };
+    const Case cases[] = {
+        {"expect field Canvas:ScriptProbe.Level == 0.1", ""},
+        {"expect field Canvas:ScriptProbe.Level == 0.2",
+         "expected field Canvas:ScriptProbe.Level == 0.2; saw 0.1"},
+        {"expect field Canvas:ScriptProbe.Level == 0.1001", "saw 0.1"},
+        {"expect position Truck == 1 2 3.0001", "saw [1, 2, 3]"},
+        {"expect field Canvas:ScriptProbe.Level < 0.2", ""},
+        {"expect field Canvas:ScriptProbe.Level > 0.2", "saw 0.1"},
+        {"expect field Canvas:ScriptProbe.Count != 0", "saw 0"},
+        {"expect field Canvas:ScriptProbe.Marks == [4, 5]", ""},
+        {"expect field Canvas:ScriptProbe.Marks[1] == 5", ""},
+        {"expect field Canvas:ScriptProbe.Marks[2] == 5", "saw ScriptProbe.Marks has no item [2]"},
+        {"expect field Canvas:ScriptProbe.Label == idle", ""},
+        {"expect field Canvas:ScriptProbe.Label == \"busy\"", "saw \"idle\""},
+        {"expect field Canvas:ScriptProbe.Done == 0", "saw false"},
+        {"expect field Nowhere:ScriptProbe.Done == false", "saw no object named \"Nowhere\""},
+        {"expect field Truck:ScriptProbe.Done == false", "saw Truck has no ScriptProbe"},
+        {"expect position Truck ~ 1 2 3", ""},
+        {"expect position Truck ~ 1 2 3.4 tolerance 0.5", ""},
+        {"expect position Truck ~ 1 2 4 tolerance 0.5", "saw [1, 2, 3]"},
+        {"expect position Truck == 1 2 3", ""},
+        {"expect rotation Truck == 0 90 0", ""},
+        {"expect rotation Truck ~ 180 270 180 tolerance 0.1", ""},  // the same rotation
+        {"expect rotation Truck ~ 0 95 0 tolerance 1", "saw [0, 90, 0]"},
+        {"expect rotation Truck != 0 91 0", ""},
+        {"expect pref Missing == 0", "saw not set"},
+        {"expect pref Missing == null", ""},
+        {"expect active Canvas/Panel == false", ""},
+        {"expect active Canvas/Panel", "saw false"},
+        {"expect active Canvas/Ghost false", "saw no object named \"Canvas/Ghost\""},
+        {"expect scene == Start", ""},
+        {"expect scene Menu", "saw \"Start\""},
+        {"expect buildIndex == 0", ""},
+        {"expect timescale == 1", ""},
+        {"expect errors == 0", ""},
+        {"expect logged \"loaded Start\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        const auto failure = g.play(c.line);
+        if (*c.failure == '\0') {
+            EXPECT_FALSE(failure) << failure->text();
+        } else {
+            ASSERT_TRUE(failure);
+            EXPECT_NE(failure->problem.find(c.failure), std::string::npos) << failure->problem;
+        }
+    }
+}
+
+TEST(PlaytestRunner, SendsMessagesWithArguments) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("send Canvas Add int 2\n"
+               "send Canvas Add int 3\n"
+               "send Canvas SetLevel float 0.75\n"
+               "send Canvas SetLabel text \"two words\"\n"
+               "send Canvas Point object Canvas/Panel\n"
+               "send Canvas Finish\n"
+               "expect field Canvas:ScriptProbe.Count == 5\n"
+               "expect field Canvas:ScriptProbe.Target == Canvas/Panel\n"));
+    EXPECT_EQ(g.probe().Level, 0.75f);
+    EXPECT_EQ(g.probe().Label, "two words");
+    EXPECT_TRUE(g.probe().Done);
+}
+
+TEST(PlaytestRunner, ASendThatCannotArriveFails) {
+    ScriptedGame g;
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"send Nowhere Finish", "no object named \"Nowhere\""},
+        {"send Canvas/Panel Finish", "Canvas/Panel is inactive"},
+        {"send Canvas Jump", "nothing on Canvas handles Jump"},
+        {"send Canvas Point object Nowhere", "no object named \"Nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto failure = g.play(c.line);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, c.problem);
+    }
+}
+
+TEST(PlaytestRunner, SetsAndDeletesPreferences) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("set pref LoadLevel int 2\n"
+               "set pref Sens float 1.5\n"
+               "expect pref LoadLevel == 2\n"
+               "expect pref Sens ~ 1.5\n"
+               "delete pref LoadLevel\n"
+               "expect pref LoadLevel == null\n"));
+    EXPECT_EQ(g.rt.prefs().getFloat("Sens"), 1.5f);
+    EXPECT_FALSE(g.rt.prefs().hasKey("LoadLevel"));
+}
+
+TEST(PlaytestRunner, EchoesItsLinesAndPrintsValuesToTheEventLog) {
+    ScriptedGame g;
+    EXPECT_FALSE(
+        g.play("print field Canvas:ScriptProbe.Level\n"
+               "print position Truck\n"
+               "print pref Missing\n"));
+    std::vector<std::string> lines;
+    for (const LogRecord& r : g.sink.records) {
+        if (r.category == "script") lines.push_back(r.text);
+    }
+    const std::vector<std::string> expected = {
+        "line 1: print field Canvas:ScriptProbe.Level",
+        "line 1: field Canvas:ScriptProbe.Level = 0.1",
+        "line 2: print position Truck",
+        "line 2: position Truck = [1, 2, 3]",
+        "line 3: print pref Missing",
+        "line 3: pref Missing = not set",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(PlaytestRunner, CountsEngineErrorsAndFindsLoggedLinesButNotItsOwn) {
+    ScriptedGame g;
+    g.probe().FailOnStart = true;
+    EXPECT_FALSE(
+        g.play("expect errors == 0\n"
+               "wait 1 frame\n"
+               "expect errors == 1\n"
+               "expect logged \"probe failed on purpose\"\n"
+               "expect logged \"error: Canvas (ScriptProbe) start\"\n"));
+    const auto failure = g.play("expect logged \"wait 1 frame\"\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, "expected logged \"wait 1 frame\" == true; saw false");
+}
+
+TEST(PlaytestRunner, StopsAtTheFirstFailure) {
+    ScriptedGame g;
+    const auto failure =
+        g.play("expect field Canvas:ScriptProbe.Done == true\nsend Canvas Finish\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->where, "t.play:1");
+    EXPECT_FALSE(g.probe().Done);
+}
+
+TEST(PlaytestRunner, ClicksButtons) {
+    ScriptedGame g;
+    EXPECT_FALSE(g.play("click Canvas/Finish\nexpect field Canvas:ScriptProbe.Done\n"));
+    EXPECT_TRUE(g.sink.contains("click Canvas/Finish"));
+}
+
+TEST(PlaytestRunner, AClickThatCannotLandFails) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"click Nowhere", "no object named \"Nowhere\""},
+        {"click Truck", "Truck has no Button"},
+        {"click Canvas/Panel/Hidden", "Canvas/Panel/Hidden is inactive"},
+        {"click Canvas/Finish", "Canvas/Finish is not interactable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        g.rt.find("Canvas/Finish")->getComponent<Button>()->interactable = false;
+        const auto failure = g.play(c.line);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, c.problem);
+        EXPECT_FALSE(g.probe().Done);
+    }
+}
+
+TEST(PlaytestRunner, PressesHoldsAndReleasesHudControls) {
+    ScriptedGame g;
+    g.probe().LoadScene.clear();  // stay in this scene
+    EXPECT_FALSE(
+        g.play("press control Canvas/Gas\n"
+               "wait 0.1s\n"
+               "expect field Canvas/Gas:HudControl.inputValue ~ 0.5 tolerance 0.05\n"
+               "release control Canvas/Gas\n"
+               "wait 1s\n"
+               "expect field Canvas/Gas:HudControl.inputValue == 0\n"
+               "hold control Canvas/Gas 0.5\n"));
+    EXPECT_FALSE(g.gas().pressed());
+    EXPECT_EQ(g.gas().inputValue(), 1.0f);
+    EXPECT_EQ(g.rt.clock().frameCount(), 6 + 60 + 30);
+
+    const auto failure = g.play("press control Truck");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, "Truck has no HUD control");
+}
+
+TEST(PlaytestRunner, AHiddenControlCannotBePressedButMayBeReleased) {
+    ScriptedGame g;
+    g.rt.find("Canvas/Gas")->setActive(false);
+    EXPECT_FALSE(g.play("release control Canvas/Gas\n"));
+    const auto failure = g.play("press control Canvas/Gas\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, "Canvas/Gas is inactive");
+}
+
+TEST(PlaytestRunner, PressesHoldsTapsAndReleasesKeys) {
+    ScriptedGame g;
+    Input& input = g.rt.service<Input>();
+    EXPECT_FALSE(g.play("press key W\nwait 1 frame\n"));
+    EXPECT_TRUE(input.getKey("W"));
+    EXPECT_TRUE(input.getKeyDown("w"));
+    EXPECT_FALSE(g.play("release key W\nwait 1 frame\n"));
+    EXPECT_FALSE(input.getKey("W"));
+    EXPECT_TRUE(input.getKeyUp("W"));
+    const long before = g.rt.clock().frameCount();
+    EXPECT_FALSE(g.play("hold key Space 0.5\ntap key X\n"));
+    EXPECT_EQ(g.rt.clock().frameCount(), before + 30 + 1);
+    EXPECT_FALSE(input.getKey("Space"));
+    EXPECT_FALSE(input.getKey("X"));
+}
+
+TEST(PlaytestRunner, ARunLimitStopsTheScript) {
+    struct Case {
+        PlaytestRunner::Settings settings;
+        const char* script;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{1.0f / 60, 10, std::nullopt}, "wait 1s", "the run limit of 10 frames was reached"},
+        {{1.0f / 60, std::nullopt, 0.5},
+         "wait until scene Nowhere timeout 5",
+         "the run limit of 0.5 s was reached"},
+        {{0.1f, 100, std::nullopt},
+         "at 20 expect frame == 0",
+         "the run limit of 100 frames was reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptedGame g(c.settings);
+        const auto failure = g.play(c.script);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, c.problem);
+    }
+}
+
+}  // namespace
+}  // namespace offroad

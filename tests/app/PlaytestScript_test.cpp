@@ -1,0 +1,271 @@
+#include "app/PlaytestScript.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ScriptProbe.h"
+
+namespace offroad {
+namespace {
+
+ScriptStep parseOne(const std::string& line) {
+    PlaytestScript script = parsePlaytest(line, "t.play");
+    EXPECT_EQ(script.steps.size(), 1u) << line;
+    return script.steps.empty() ? ScriptStep{} : script.steps[0];
+}
+
+template <class T>
+T parseAs(const std::string& line) {
+    ScriptStep step = parseOne(line);
+    const T* command = std::get_if<T>(&step.command);
+    EXPECT_NE(command, nullptr) << line;
+    return command ? *command : T{};
+}
+
+// The problem a bad line reports, without its "FILE:LINE: " prefix.
+std::string problemOf(const std::string& line) {
+    try {
+        parsePlaytest(line, "t.play");
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.problems().size(), 1u);
+        const std::string& p = e.problems().front();
+        EXPECT_EQ(p.rfind("t.play:1: ", 0), 0u) << p;
+        return p.substr(10);
+    }
+    ADD_FAILURE() << "parsed: " << line;
+    return {};
+}
+
+TEST(PlaytestScript, SkipsBlankLinesAndCommentsAndKeepsLineNumbers) {
+    PlaytestScript script = parsePlaytest(
+        "# a playtest\n"
+        "\n"
+        "wait 2   # settle\r\n"
+        "   \n"
+        "at 3.5 click Canvas/Pause\n",
+        "x.play");
+    EXPECT_EQ(script.file, "x.play");
+    ASSERT_EQ(script.steps.size(), 2u);
+    EXPECT_EQ(script.steps[0].line, 3);
+    EXPECT_EQ(script.steps[0].source, "wait 2");
+    EXPECT_FALSE(script.steps[0].at);
+    EXPECT_EQ(script.steps[1].line, 5);
+    EXPECT_EQ(script.steps[1].at, 3.5);
+    EXPECT_EQ(std::get<Click>(script.steps[1].command).path, "Canvas/Pause");
+}
+
+TEST(PlaytestScript, ReadsWaits) {
+    EXPECT_EQ(parseAs<WaitTime>("wait 1.5s").seconds, 1.5);
+    EXPECT_EQ(parseAs<WaitTime>("wait 2").seconds, 2.0);
+    EXPECT_EQ(parseAs<WaitTime>("wait 30 frames").frames, 30);
+    EXPECT_EQ(parseAs<WaitTime>("wait 1 frame").frames, 1);
+
+    WaitUntil scene = parseAs<WaitUntil>("wait until scene Menu timeout 20");
+    EXPECT_EQ(scene.timeout, 20.0);
+    EXPECT_EQ(scene.condition.subject.kind, Subject::Kind::Scene);
+    EXPECT_EQ(scene.condition.compare, Compare::Equal);
+    EXPECT_EQ(scene.condition.expected, "Menu");
+
+    WaitUntil field = parseAs<WaitUntil>("wait until Canvas:ScriptProbe.Done == true");
+    EXPECT_EQ(field.timeout, WaitUntil::kDefaultTimeout);
+    EXPECT_EQ(field.condition.subject.kind, Subject::Kind::Field);
+    EXPECT_EQ(field.condition.subject.path, "Canvas");
+    EXPECT_EQ(field.condition.expected, true);
+}
+
+TEST(PlaytestScript, ReadsConditions) {
+    struct Case {
+        const char* line;
+        Subject::Kind kind;
+        const char* path;
+        Compare compare;
+        nlohmann::json expected;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"expect pref LastFinished == 10", Subject::Kind::Pref, "LastFinished", Compare::Equal, 10,
+         0},
+        {"expect pref Sens >= 1.5", Subject::Kind::Pref, "Sens", Compare::GreaterOrEqual, 1.5, 0},
+        {"expect active Menu/Resumer false", Subject::Kind::Active, "Menu/Resumer", Compare::Equal,
+         false, 0},
+        {"expect activeSelf Panel != true", Subject::Kind::ActiveSelf, "Panel", Compare::NotEqual,
+         true, 0},
+        {"expect position Truck ~ 0 0 5 tolerance 0.5",
+         Subject::Kind::Position,
+         "Truck",
+         Compare::Near,
+         {0, 0, 5},
+         0.5},
+        {"expect rotation Truck ~ [0, 90, 0]",
+         Subject::Kind::Rotation,
+         "Truck",
+         Compare::Near,
+         {0, 90, 0},
+         0.01},
+        {"expect logged \"loaded Menu\"", Subject::Kind::Logged, "loaded Menu", Compare::Equal,
+         true, 0},
+        {"expect errors == 0", Subject::Kind::Errors, "", Compare::Equal, 0, 0},
+        {"expect scene \"Level 2\"", Subject::Kind::Scene, "", Compare::Equal, "Level 2", 0},
+        {"expect field A/B:ScriptProbe.Label == \"two words\"", Subject::Kind::Field, "A/B",
+         Compare::Equal, "two words", 0},
+        {"expect timescale < 0.5", Subject::Kind::TimeScale, "", Compare::Less, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Condition got = parseAs<Expect>(c.line).condition;
+        EXPECT_EQ(got.subject.kind, c.kind);
+        EXPECT_EQ(got.subject.path, c.path);
+        EXPECT_EQ(got.compare, c.compare);
+        EXPECT_EQ(got.expected, c.expected);
+        EXPECT_DOUBLE_EQ(got.tolerance, c.tolerance);
+    }
+}
+
+TEST(PlaytestScript, ReadsFieldIndexes) {
+    const Subject s = parseAs<Print>("print field Canvas/Probe:ScriptProbe.Marks[1]").subject;
+    EXPECT_EQ(s.path, "Canvas/Probe");
+    EXPECT_EQ(s.component, "ScriptProbe");
+    EXPECT_EQ(s.field, "Marks");
+    EXPECT_EQ(s.indexes, std::vector<std::size_t>{1});
+    EXPECT_EQ(s.text(), "field Canvas/Probe:ScriptProbe.Marks[1]");
+}
+
+TEST(PlaytestScript, ReadsInput) {
+    using A = InputAction::Action;
+    using D = InputAction::Device;
+    struct Case {
+        const char* line;
+        D device;
+        A action;
+        const char* name;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"press key W", D::Key, A::Press, "W", 0},
+        {"release key W", D::Key, A::Release, "W", 0},
+        {"tap key Space", D::Key, A::Tap, "Space", 0},
+        {"hold key W 2.0", D::Key, A::Hold, "W", 2},
+        {"hold control GameCanvas/Gas 1.5s", D::Control, A::Hold, "GameCanvas/Gas", 1.5},
+        {"press control GameCanvas/Brake", D::Control, A::Press, "GameCanvas/Brake", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const InputAction got = parseAs<InputAction>(c.line);
+        EXPECT_EQ(got.device, c.device);
+        EXPECT_EQ(got.action, c.action);
+        EXPECT_EQ(got.name, c.name);
+        EXPECT_EQ(got.seconds, c.seconds);
+    }
+}
+
+TEST(PlaytestScript, ReadsMessagesWithEachArgumentType) {
+    struct Case {
+        const char* line;
+        Value argument;
+    };
+    const Case cases[] = {
+        {"send GameCanvas Show", Value{}},
+        {"send GameCanvas SetState int 3", Value{3}},
+        {"send GameCanvas SetState int -3", Value{-3}},
+        {"send Probe SetLevel float 0.25", Value{0.25f}},
+        {"send Probe Toggle bool false", Value{false}},
+        {"send InfoText LangThis text \"Hello there\"", Value{std::string("Hello there")}},
+        {"send InfoText LangThis text key_1", Value{std::string("key_1")}},
+        {"send Rig GetPos vector 1 2.5 -3", Value{Vec3(1, 2.5f, -3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Send got = parseAs<Send>(c.line);
+        EXPECT_EQ(got.argument, c.argument);
+        EXPECT_FALSE(got.objectArgument);
+    }
+    const Send object = parseAs<Send>("send Probe Point object World/Tree");
+    EXPECT_EQ(object.path, "Probe");
+    EXPECT_EQ(object.message, "Point");
+    EXPECT_EQ(object.objectArgument, "World/Tree");
+}
+
+TEST(PlaytestScript, ReadsPreferenceCommands) {
+    const SetPref i = parseAs<SetPref>("set pref LoadLevel int 2");
+    EXPECT_EQ(i.key, "LoadLevel");
+    EXPECT_EQ(i.value, PreferencesStore::Stored{2});
+    EXPECT_EQ(parseAs<SetPref>("set pref Sens float 2").value, PreferencesStore::Stored{2.0f});
+    EXPECT_EQ(parseAs<DeletePref>("delete pref LoadLevel").key, "LoadLevel");
+}
+
+TEST(PlaytestScript, NamesTheProblemOfABadLine) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command \"jump\""},
+        {"wait", "expected how long to wait"},
+        {"wait soon", "expected how long to wait as seconds"},
+        {"wait -1", "expected how long to wait as seconds"},
+        {"wait 0 frames", "expected a frame count from 1 up"},
+        {"wait 2 hours", "unexpected \"hours\""},
+        {"wait until scene Menu timeout never", "expected a timeout as seconds"},
+        {"at later click X", "expected a time as seconds"},
+        {"click", "expected the object path of a button"},
+        {"press W", "expected \"key NAME\" or \"control PATH\""},
+        {"hold key W", "expected how long to hold"},
+        {"send Probe", "expected a message name"},
+        {"send Probe Add int 2.5", "expected a whole number"},
+        {"send Probe Add int 99999999999", "expected a whole number"},
+        {"send Probe Add colour red", "unknown argument type \"colour\""},
+        {"send Probe Add int 1 2", "unexpected \"2\""},
+        {"send Rig GetPos vector 1 2", "expected three numbers"},
+        {"set pref LoadLevel 2", "expected a value"},
+        {"set pref LoadLevel text 2", "expected the type int or float"},
+        {"set pref Sens float inf", "expected a number"},
+        {"set LoadLevel int 2", "expected \"set pref KEY\""},
+        {"expect", "expected a value to read"},
+        {"expect speed == 3", "unknown value \"speed\""},
+        {"expect pref Sens >", "expected a value to compare with"},
+        {"expect scene < Menu", "< compares numbers"},
+        {"expect position Truck == 1 two 3", "expected one value or numbers separated by spaces"},
+        {"expect position Truck ~ 0 0 5 tolerance -1", "expected a tolerance from 0 up"},
+        {"expect field Probe.Done == true", "expected a field as OBJECT:Component.Field"},
+        {"expect field Probe:Nothing.Done == true", "no component type named \"Nothing\""},
+        {"expect field Probe:ScriptProbe.Missing == true", "ScriptProbe has no field \"Missing\""},
+        {"expect field Probe:ScriptProbe.Marks[x] == 1", "expected [INDEX] after the field name"},
+        {"print pref", "expected a preferences key"},
+        {"print scene now", "unexpected \"now\""},
+        {"print logged \"open", "a quoted text is not closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string problem = problemOf(c.line);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
+TEST(PlaytestScript, ListsEveryBadLine) {
+    try {
+        parsePlaytest("wait 1\njump\nwait 2\nclick\n", "many.play");
+        FAIL() << "parsed";
+    } catch (const ScriptError& e) {
+        ASSERT_EQ(e.problems().size(), 2u);
+        EXPECT_EQ(e.problems()[0].rfind("many.play:2: ", 0), 0u);
+        EXPECT_EQ(e.problems()[1].rfind("many.play:4: ", 0), 0u);
+        EXPECT_NE(std::string(e.what()).find("many.play:4: "), std::string::npos);
+    }
+}
+
+TEST(PlaytestScript, LoadsAFileOrSaysItCannot) {
+    const std::string path = ::testing::TempDir() + "/load_test.play";
+    std::ofstream(path) << "wait 1\nprint scene\n";
+    EXPECT_EQ(loadPlaytest(path).steps.size(), 2u);
+    EXPECT_EQ(loadPlaytest(path).file, path);
+    try {
+        loadPlaytest(::testing::TempDir() + "/no_such.play");
+        FAIL() << "loaded";
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot read the script"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace offroad
