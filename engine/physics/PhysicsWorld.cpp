@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionRules.h"
@@ -52,7 +54,10 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
   public:
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
                 const Rigidbody* ignore)
-        : ClosestRayResultCallback(from, to), mask_(mask), ignore_(ignore) {}
+        : ClosestRayResultCallback(from, to), mask_(mask), ignore_(ignore) {
+        // The default ray test against convex shapes is off by millimetres; wheels feel that.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const CollisionOwner* owner =

@@ -45,6 +45,12 @@ std::uint32_t groundMask(const Layers& layers, int layer) {
     return mask;
 }
 
+// The velocity a body will gain in the coming step from gravity and the forces on it.
+Vec3 drift(const btRigidBody& body, float step) {
+    return bullet::toVec3((body.getTotalForce() * body.getInvMass() + body.getGravity()) *
+                          body.getLinearFactor() * step);
+}
+
 // How much of its grip a tyre uses, per direction; over 1 it slides.
 float share(float impulse, float limit) {
     if (limit > 0.0f) return impulse / limit;
@@ -183,6 +189,9 @@ void WheelCollider::probe(PhysicsWorld& world, float step) {
     hit_.force = load / step;
     const Collider* surface = ground.collider.get();
     contact_.grip = surface ? surface->friction() / Collider::kDefaultFriction : 1.0f;
+    // The tyre holds against what the step is about to add, or a parked car would creep.
+    contact_.drift = drift(*body_->body_, step);
+    if (contact_.ground) contact_.drift -= drift(*contact_.ground->body_, step);
     contact_.forwardInverseMass = impulseDenominator(contact_.forward);
     contact_.sideInverseMass = impulseDenominator(contact_.side);
 }
@@ -201,7 +210,7 @@ void WheelCollider::solveGrip(float step) {
         return;
     const float r = scaledRadius();
     const float I = inertia();
-    const Vec3 v = relativeVelocity();
+    const Vec3 v = relativeVelocity() + contact_.drift;
     const float vf = glm::dot(v, contact_.forward) - contact_.forwardImpulse * contact_.forwardInverseMass;
     const float vs = glm::dot(v, contact_.side) - contact_.sideImpulse * contact_.sideInverseMass;
     const float w = angularVelocity_ + contact_.forwardImpulse * r / I - contact_.brakeImpulse / I;

@@ -84,6 +84,7 @@ class WheelCollider : public Component {
         float grip = 1.0f;            // the ground's friction against an ordinary surface's
         float forwardInverseMass = 1.0f;  // how fast an impulse along each direction moves the tread
         float sideInverseMass = 1.0f;
+        Vec3 drift{0.0f};             // what gravity and pushes add to the slip in the step
         float forwardImpulse = 0.0f;  // accumulated over the solver passes
         float sideImpulse = 0.0f;
         float brakeImpulse = 0.0f;
