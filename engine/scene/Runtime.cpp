@@ -114,33 +114,39 @@ std::vector<GameObject*> Runtime::rootObjects() const {
     return out;
 }
 
-void Runtime::indexName(GameObject& object) {
-    auto& bucket = byName_[object.name()];
-    // Buckets stay in creation order so that "first found" means "first created".
+namespace {
+// Buckets stay in creation order so that "first found" means "first created".
+void addToBucket(std::unordered_map<std::string, std::vector<GameObject*>>& index,
+                 const std::string& key, GameObject& object) {
+    auto& bucket = index[key];
     auto at = std::upper_bound(bucket.begin(), bucket.end(), &object,
                                [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
     bucket.insert(at, &object);
+}
+
+void removeFromBucket(std::unordered_map<std::string, std::vector<GameObject*>>& index,
+                      const std::string& key, GameObject& object) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    std::erase(it->second, &object);
+    if (it->second.empty()) index.erase(it);
+}
+}  // namespace
+
+void Runtime::indexName(GameObject& object) {
+    addToBucket(byName_, object.name(), object);
 }
 
 void Runtime::unindexName(GameObject& object) {
-    auto it = byName_.find(object.name());
-    if (it == byName_.end()) return;
-    std::erase(it->second, &object);
-    if (it->second.empty()) byName_.erase(it);
+    removeFromBucket(byName_, object.name(), object);
 }
 
 void Runtime::indexTag(GameObject& object) {
-    auto& bucket = byTag_[object.tag()];
-    auto at = std::upper_bound(bucket.begin(), bucket.end(), &object,
-                               [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
-    bucket.insert(at, &object);
+    addToBucket(byTag_, object.tag(), object);
 }
 
 void Runtime::unindexTag(GameObject& object) {
-    auto it = byTag_.find(object.tag());
-    if (it == byTag_.end()) return;
-    std::erase(it->second, &object);
-    if (it->second.empty()) byTag_.erase(it);
+    removeFromBucket(byTag_, object.tag(), object);
 }
 
 GameObject* Runtime::find(std::string_view nameOrPath) const {
