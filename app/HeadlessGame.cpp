@@ -13,7 +13,8 @@ HeadlessGame::HeadlessGame(std::ostream& eventLog) : runtime_(std::make_unique<R
 
 HeadlessGame::~HeadlessGame() {
     runtime_.reset();
-    // The store logged into the runtime's log, which is gone; it must not report its last words.
+    // The store reported into the runtime's log, which is gone now. Closing a store writes
+    // nothing and logs nothing, so all that is left is to forget the log.
     if (store_) store_->setEventLog(nullptr);
 }
 

@@ -11,8 +11,8 @@ class PreferencesStore;
 class Runtime;
 
 // A game with no window: the runtime, its event log printed as it happens, and the preferences
-// store it plays on. Tear-down order matters: the runtime goes first, while the store and the
-// printer still stand, since components write preferences and log as they are destroyed.
+// store it plays on. Tear-down order matters: the runtime goes first, while the store still
+// stands, since components write preferences as they are destroyed.
 class HeadlessGame {
   public:
     explicit HeadlessGame(std::ostream& eventLog);

@@ -242,6 +242,16 @@ TEST_F(CommandLineTest, RunKeepsPreferencesInTheGivenFile) {
     EXPECT_EQ(second.code, 0) << second.err;
 }
 
+TEST_F(CommandLineTest, RunKeepsWhatTheGameWritesAsItShutsDown) {
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Menu", "components": [
+        { "type": "ScriptProbe", "SaveOnDestroy": true } ] } ] })");
+    const std::string prefs = (root / "prefs.db").string();
+    const Outcome o = offroad(
+        {"run", "--content", root.string(), "--prefs", prefs, "--scene", "Menu", "--frames", "2"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(offroad({"prefs", "--prefs", prefs, "get", "ProbeGone"}).out, "1\n");
+}
+
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;

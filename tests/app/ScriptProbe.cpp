@@ -1,6 +1,7 @@
 #include "ScriptProbe.h"
 
 #include "engine/core/EngineError.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
@@ -18,6 +19,7 @@ OFFROAD_REGISTER(ScriptProbe, Component) {
     t.field("LoadAfter", &ScriptProbe::LoadAfter);
     t.field("FailOnAwake", &ScriptProbe::FailOnAwake);
     t.field("FailOnStart", &ScriptProbe::FailOnStart);
+    t.field("SaveOnDestroy", &ScriptProbe::SaveOnDestroy);
     t.handler("Finish", &ScriptProbe::Finish);
     t.handler("Add", &ScriptProbe::Add);
     t.handler("SetLevel", &ScriptProbe::SetLevel);
@@ -38,6 +40,14 @@ void ScriptProbe::update() {
         runtime().scenes().loadScene(LoadScene);
         LoadScene.clear();
     }
+}
+
+}  // namespace offroad::test
+
+namespace offroad::test {
+
+void ScriptProbe::onDestroy() {
+    if (SaveOnDestroy) runtime().prefs().setInt("ProbeGone", 1);
 }
 
 }  // namespace offroad::test

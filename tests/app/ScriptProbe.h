@@ -25,10 +25,13 @@ class ScriptProbe : public Component {
     // Logs an engine error as it wakes, or on its first frame.
     bool FailOnAwake = false;
     bool FailOnStart = false;
+    // Writes "ProbeGone" = 1 to the preferences as it is destroyed.
+    bool SaveOnDestroy = false;
 
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     void Finish() { Done = true; }
     void Add(int n) { Count += n; }
