@@ -31,7 +31,8 @@ class LoadSession final : public FieldReadContext {
 
     void resolveLater(std::string path, std::string subPath,
                       std::function<std::string(GameObject&)> assign) override {
-        pending_.push_back({std::move(path), where_ + subPath, file_, std::move(assign)});
+        pending_.push_back(
+            {std::move(path), where_ + subPath, file_, std::move(assign), includeRoot_});
     }
 
     Runtime& runtime() override { return runtime_; }
@@ -66,6 +67,7 @@ class LoadSession final : public FieldReadContext {
         std::string where;
         std::string file;
         std::function<std::string(GameObject&)> assign;
+        GameObject* includeRoot;  // where "./" paths start
     };
 
     void problem(const std::string& where, std::string reason) {
@@ -144,11 +146,16 @@ class LoadSession final : public FieldReadContext {
             // Problems inside the included file are reported against that file.
             const std::string savedFile = std::exchange(file_, includedFile);
             const std::string savedWhere = std::exchange(where_, std::string());
+            GameObject* savedRoot = std::exchange(includeRoot_, &object);
             applyObject(object, included, depth + 1);
             file_ = savedFile;
             where_ = savedWhere;
+            includeRoot_ = savedRoot;
         }
+        GameObject* savedRoot = includeRoot_;
+        if (!parent) includeRoot_ = &object;
         applyObject(object, entry, depth);
+        includeRoot_ = savedRoot;
         return &object;
     }
 
@@ -235,7 +242,20 @@ class LoadSession final : public FieldReadContext {
         }
     }
 
-    GameObject* resolvePath(const std::string& path) {
+    // "./Wheel/Hub" starts from the top object of the file it is written in (an included file's
+    // object wherever the including scene put it and whatever it named it, or a root object of
+    // the file loaded); "." is that object itself.
+    static GameObject* resolveRelative(std::string_view rest, GameObject* base) {
+        if (!base) return nullptr;
+        if (rest.empty()) return base;
+        Transform* t = base->transform().find(rest);
+        return t ? &t->gameObject() : nullptr;
+    }
+
+    GameObject* resolvePath(const std::string& path, GameObject* includeRoot) {
+        if (path == ".") return resolveRelative({}, includeRoot);
+        if (path.starts_with("./"))
+            return resolveRelative(std::string_view(path).substr(2), includeRoot);
         const bool isTemplate = !path.empty() && path[0] == '@';
         const std::string_view rest =
             isTemplate ? std::string_view(path).substr(1) : std::string_view(path);
@@ -252,7 +272,7 @@ class LoadSession final : public FieldReadContext {
 
     void resolveAll() {
         for (auto& p : pending_) {
-            GameObject* target = resolvePath(p.path);
+            GameObject* target = resolvePath(p.path, p.includeRoot);
             if (!target) {
                 problems_.push_back({p.file, p.where, "missing reference \"" + p.path + "\""});
                 continue;
@@ -270,6 +290,7 @@ class LoadSession final : public FieldReadContext {
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> templates_;
     std::vector<Pending> pending_;
+    GameObject* includeRoot_ = nullptr;  // the top object of the file being read
 };
 
 std::string readWholeFile(const fs::path& file) {

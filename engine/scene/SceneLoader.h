@@ -22,7 +22,9 @@ class Runtime;
 //           "children": [ object, ... ] }
 // or      { "include": "prefabs/Truck.json", and any of name, tag, layer, active, static,
 //           position, rotation, scale to override, "components" and "children" to add }.
-// References are paths from the scene root ("GameCanvas/Elementals") or "@Template/Child".
+// References are paths from the scene root ("GameCanvas/Elementals") or "@Template/Child";
+// "./Child/Grandchild" (or "." itself) starts from the top object of the file it is written
+// in, so an included file can point into itself wherever a scene puts it.
 class SceneLoader {
   public:
     // `contentRoot` is where included files are looked up.

@@ -101,6 +101,9 @@ TEST(SceneLoader, IncludesAreBuiltWithOverridesAndProblemsNameTheIncludedFile) {
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs/Car.json") << R"({"name": "Car", "tag": "Player",
         "children": [ {"name": "Wheel", "components": [ {"type": "Recorder", "pings": 2} ]} ]})";
+    std::ofstream(dir / "prefabs/Linked.json") << R"({"name": "Linked",
+        "components": [ {"type": "Recorder", "target": "./Arm/Hand", "peer": "."} ],
+        "children": [ {"name": "Arm", "children": [ {"name": "Hand"} ]} ]})";
     std::ofstream(dir / "prefabs/Bad.json")
         << R"({"name": "Bad", "components": [ {"type": "Recorder", "pings": 1.5} ]})";
     Runtime rt;
@@ -112,6 +115,17 @@ TEST(SceneLoader, IncludesAreBuiltWithOverridesAndProblemsNameTheIncludedFile) {
     EXPECT_EQ(roots[0]->name(), "Truck");
     EXPECT_EQ(roots[0]->tag(), "Player");
     EXPECT_NE(rt.find("Truck/Wheel"), nullptr);
+    // Paths starting "./" start from the object the included file made, whatever it is called.
+    auto linked = load(rt, R"({"objects": [ {"include": "prefabs/Linked.json", "name": "First"},
+                                            {"include": "prefabs/Linked.json", "name": "Second"} ]})",
+                       dir);
+    ASSERT_EQ(linked.size(), 2u);
+    for (GameObject* root : linked) {
+        auto* r = root->getComponent<Recorder>();
+        ASSERT_TRUE(r->target);
+        EXPECT_EQ(r->target->path(), root->name() + "/Arm/Hand");
+        EXPECT_EQ(r->peer.get(), r);
+    }
     try {
         load(rt, R"({"objects": [ {"include": "prefabs/Bad.json"} ]})", dir);
         FAIL();
