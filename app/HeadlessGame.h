@@ -23,7 +23,15 @@ class HeadlessGame {
     Runtime& runtime() { return *runtime_; }
     // Plays on `store` from now on; its writes and deletes show in the event log.
     void usePreferences(std::unique_ptr<PreferencesStore> store);
+    // Ends the game as a player quitting the app does: the runtime goes, its components writing
+    // their last preferences, and a new one takes its place, with no scene yet, on the same
+    // store. A store that reports its problems to a runtime's log must be given again
+    // (usePreferences), since that log went with the old runtime.
+    Runtime& relaunch();
+    // Totals over every runtime this game has had, the running one included.
     long errorsLogged() const { return errors_.count; }
+    long framesPlayed() const;
+    double gameTimePlayed() const;
 
   private:
     // Counts engine errors for the end-of-run line.
@@ -32,10 +40,17 @@ class HeadlessGame {
         long count = 0;
     };
 
+    void startRuntime();
+    void stopRuntime();
+    void attachStore();
+
+    std::ostream& eventLog_;
     std::unique_ptr<PreferencesStore> store_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<EventLogPrinter> printer_;
     ErrorCounter errors_;
+    long earlierFrames_ = 0;  // of the runtimes stopped so far
+    double earlierGameTime_ = 0;
 };
 
 }  // namespace offroad

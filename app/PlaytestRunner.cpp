@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/PlaytestInput.h"
@@ -121,8 +122,8 @@ bool holds(const Condition& c, const Reading& r) {
     }
 }
 
-// Remembers what the event log said, for "errors" and "logged". The runner's own lines are left
-// out, or waiting for a text would find it in the line announcing the wait.
+// Remembers what the event log said, for "errors", "logged" and "timesLogged". The runner's own
+// lines are left out, or waiting for a text would find it in the line announcing the wait.
 class EventMemory final : public LogSink {
   public:
     void write(const LogRecord& record) override {
@@ -130,11 +131,10 @@ class EventMemory final : public LogSink {
         if (record.level == LogLevel::Error) ++errors;
         lines.push_back(record.category + ": " + record.text);
     }
-    bool contains(std::string_view text) const {
-        for (const auto& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
+    long count(std::string_view text) const {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
     }
 
     std::vector<std::string> lines;
@@ -145,10 +145,10 @@ class EventMemory final : public LogSink {
 
 class PlaytestRunner::Session {
   public:
-    Session(Runtime& runtime, Settings settings) : rt_(runtime), settings_(settings) {
-        rt_.log().addSink(&memory_);
+    Session(Runtime& runtime, Settings settings) : rt_(&runtime), settings_(std::move(settings)) {
+        rt_->log().addSink(&memory_);
     }
-    ~Session() { rt_.log().removeSink(&memory_); }
+    ~Session() { rt_->log().removeSink(&memory_); }
 
     std::optional<PlaytestFailure> run(const PlaytestScript& script) {
         for (const ScriptStep& step : script.steps) {
@@ -157,7 +157,7 @@ class PlaytestRunner::Session {
             } catch (const StepFailed& failed) {
                 PlaytestFailure failure{fmt::format("{}:{}", script.file, step.line), step.source,
                                         failed.problem};
-                rt_.log().write(LogLevel::Error, "script", failure.text());
+                rt_->log().write(LogLevel::Error, "script", failure.text());
                 return failure;
             }
         }
@@ -165,10 +165,11 @@ class PlaytestRunner::Session {
     }
 
   private:
-    double now() const { return rt_.clock().preciseUnscaledTime(); }
+    // Real time since the run began; a relaunched game's clocks start again from zero.
+    double now() const { return launchedAt_ + rt_->clock().preciseUnscaledTime(); }
 
     void say(const ScriptStep& step, std::string_view text) {
-        rt_.log().event("script", fmt::format("line {}: {}", step.line, text));
+        rt_->log().event("script", fmt::format("line {}: {}", step.line, text));
     }
 
     void frame() {
@@ -180,7 +181,7 @@ class PlaytestRunner::Session {
             throw StepFailed{fmt::format("the run limit of {} s was reached",
                                          formatValue(*settings_.maxSeconds))};
         }
-        rt_.frame(settings_.frameTime);
+        rt_->frame(settings_.frameTime);
         ++framesRun_;
     }
 
@@ -192,7 +193,7 @@ class PlaytestRunner::Session {
     void runStep(const ScriptStep& step) {
         if (step.at) {
             if (now() > *step.at + kTimeSlack) {
-                rt_.log().write(
+                rt_->log().write(
                     LogLevel::Warning, "script",
                     fmt::format("line {}: at {} is already past ({} s into the run); running now",
                                 step.line, formatValue(*step.at), formatValue(now())));
@@ -226,33 +227,53 @@ class PlaytestRunner::Session {
         }
     }
 
-    void perform(const ScriptStep&, const Click& click) { check(clickButton(rt_, click.path)); }
+    void perform(const ScriptStep&, const Click& click) { check(clickButton(*rt_, click.path)); }
 
     void perform(const ScriptStep&, const InputAction& input) {
         using A = InputAction::Action;
-        if (input.action != A::Release) check(setInput(rt_, input.device, input.name, true));
+        if (input.action != A::Release) check(setInput(*rt_, input.device, input.name, true));
         if (input.action == A::Hold) runUntilTime(now() + input.seconds);
         if (input.action == A::Tap) frame();
-        if (input.action != A::Press) check(setInput(rt_, input.device, input.name, false));
+        if (input.action != A::Press) check(setInput(*rt_, input.device, input.name, false));
     }
 
     void perform(const ScriptStep&, const Send& send) {
         GameObject& target = requireActive(send.path);
         Value argument = send.argument;
         if (send.objectArgument) {
-            GameObject* object = findScriptObject(rt_, *send.objectArgument);
+            GameObject* object = findScriptObject(*rt_, *send.objectArgument);
             if (!object)
                 throw StepFailed{fmt::format("no object named \"{}\"", *send.objectArgument)};
             argument = Ref<GameObject>(object);
         }
-        if (rt_.sendMessage(target, send.message, argument) == 0) {
+        if (rt_->sendMessage(target, send.message, argument) == 0) {
             throw StepFailed{fmt::format("nothing on {} handles {}", target.path(), send.message)};
         }
     }
 
-    void perform(const ScriptStep&, const SetPref& set) { rt_.prefs().write(set.key, set.value); }
+    void perform(const ScriptStep&, const SetPref& set) { rt_->prefs().write(set.key, set.value); }
 
-    void perform(const ScriptStep&, const DeletePref& del) { rt_.prefs().remove(del.key); }
+    void perform(const ScriptStep&, const DeletePref& del) { rt_->prefs().remove(del.key); }
+
+    void perform(const ScriptStep&, const SetField& set) {
+        std::string problem;
+        Component* component = componentOf(set.field, problem);
+        check(problem);
+        const std::string wrong = writeScriptField(
+            *rt_, *component, *component->type().field(set.field.field), set.value);
+        if (!wrong.empty()) throw StepFailed{set.field.component + "." + wrong};
+    }
+
+    void perform(const ScriptStep&, const Relaunch&) {
+        if (!settings_.relaunch) throw StepFailed{"this run cannot relaunch the game"};
+        const double quitAt = now();
+        // The old runtime is gone once this returns, whatever became of the new start.
+        Relaunched next = settings_.relaunch(memory_);
+        rt_ = &next.runtime;
+        launchedAt_ = quitAt;
+        if (!next.problem.empty())
+            throw StepFailed{"the game did not start again: " + next.problem};
+    }
 
     void perform(const ScriptStep&, const Expect& expect) {
         const Reading reading = read(expect.condition.subject);
@@ -271,7 +292,7 @@ class PlaytestRunner::Session {
     }
 
     GameObject& requireActive(const std::string& path) {
-        GameObject* object = findScriptObject(rt_, path);
+        GameObject* object = findScriptObject(*rt_, path);
         if (!object) throw StepFailed{fmt::format("no object named \"{}\"", path)};
         if (!object->activeInHierarchy())
             throw StepFailed{fmt::format("{} is inactive", object->path())};
@@ -290,32 +311,36 @@ class PlaytestRunner::Session {
             case K::Position:
             case K::Rotation:
                 return readObject(s);
+            case K::Exists:
+                return {findScriptObject(*rt_, s.path) != nullptr, {}};
             case K::Scene:
-                return {rt_.scenes().activeSceneName(), {}};
+                return {rt_->scenes().activeSceneName(), {}};
             case K::BuildIndex:
-                return {rt_.scenes().activeBuildIndex(), {}};
+                return {rt_->scenes().activeBuildIndex(), {}};
             case K::Time:
-                return {rt_.clock().time(), {}};
+                return {rt_->clock().time(), {}};
             case K::TimeScale:
-                return {rt_.clock().timeScale(), {}};
+                return {rt_->clock().timeScale(), {}};
             case K::Frame:
-                return {rt_.clock().frameCount(), {}};
+                return {rt_->clock().frameCount(), {}};
             case K::Errors:
                 return {memory_.errors, {}};
             case K::Logged:
-                return {memory_.contains(s.path), {}};
+                return {memory_.count(s.path) > 0, {}};
+            case K::TimesLogged:
+                return {memory_.count(s.path), {}};
         }
         return {};
     }
 
     Reading readPref(const std::string& key) {
-        const auto stored = rt_.prefs().read(key);
+        const auto stored = rt_->prefs().read(key);
         if (!stored) return {nullptr, {}, true};
         return {std::visit([](auto v) { return nlohmann::json(v); }, *stored), {}};
     }
 
     Reading readObject(const Subject& s) {
-        const GameObject* o = findScriptObject(rt_, s.path);
+        const GameObject* o = findScriptObject(*rt_, s.path);
         if (!o) return {nullptr, fmt::format("no object named \"{}\"", s.path)};
         switch (s.kind) {
             case Subject::Kind::Active:
@@ -329,13 +354,24 @@ class PlaytestRunner::Session {
         }
     }
 
-    Reading readField(const Subject& s) {
-        const GameObject* o = findScriptObject(rt_, s.path);
-        if (!o) return {nullptr, fmt::format("no object named \"{}\"", s.path)};
+    // The component a field subject names; `problem` says why there is none.
+    Component* componentOf(const Subject& s, std::string& problem) {
+        const GameObject* o = findScriptObject(*rt_, s.path);
+        if (!o) {
+            problem = fmt::format("no object named \"{}\"", s.path);
+            return nullptr;
+        }
         const ComponentType* type = ComponentRegistry::instance().find(s.component);
-        const Component* c = type ? o->getComponent(*type) : nullptr;
-        if (!c) return {nullptr, fmt::format("{} has no {}", o->path(), s.component)};
-        nlohmann::json value = type->field(s.field)->write(*c);
+        Component* c = type ? o->getComponent(*type) : nullptr;
+        if (!c) problem = fmt::format("{} has no {}", o->path(), s.component);
+        return c;
+    }
+
+    Reading readField(const Subject& s) {
+        std::string problem;
+        const Component* c = componentOf(s, problem);
+        if (!c) return {nullptr, problem};
+        nlohmann::json value = c->type().field(s.field)->write(*c);
         for (std::size_t i : s.indexes) {
             if (!value.is_array() || i >= value.size()) {
                 return {nullptr, fmt::format("{}.{} has no item [{}]", s.component, s.field, i)};
@@ -345,14 +381,15 @@ class PlaytestRunner::Session {
         return {value, {}};
     }
 
-    Runtime& rt_;
+    Runtime* rt_;  // the running game's; a relaunch replaces it
     Settings settings_;
     EventMemory memory_;
     long framesRun_ = 0;
+    double launchedAt_ = 0;  // real time into the run when the running game started
 };
 
 PlaytestRunner::PlaytestRunner(Runtime& runtime, Settings settings)
-    : session_(std::make_unique<Session>(runtime, settings)) {}
+    : session_(std::make_unique<Session>(runtime, std::move(settings))) {}
 
 PlaytestRunner::~PlaytestRunner() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 namespace offroad {
 
+class LogSink;
 class Runtime;
 
 // Why a playtest stopped: where, the line as written, what it expected and what it saw.
@@ -23,14 +25,28 @@ struct PlaytestFailure {
 // between the script's commands, and logs each command it runs and each value it prints to the
 // event log (category "script").
 //
-// Make the runner before the first scene loads: "errors" and "logged" count from its making.
+// Make the runner before the first scene loads: "errors" and "logged" count from its making,
+// across relaunches.
 class PlaytestRunner {
   public:
+    // What a relaunch leaves: the new runtime, and why the game could not start again in it
+    // (empty when it did).
+    struct Relaunched {
+        Runtime& runtime;
+        std::string problem;
+    };
+    // Ends the running game as a player quitting the app does and starts it again on the same
+    // preferences. `listener` must hear the new runtime's log from before its first scene. The
+    // old runtime is gone either way, so a failed start is reported, never thrown.
+    using Relauncher = std::function<Relaunched(LogSink& listener)>;
+
     struct Settings {
         float frameTime = 1.0f / 60.0f;
         // The whole run stops with a failure at whichever limit comes first.
         std::optional<long> maxFrames;
         std::optional<double> maxSeconds;
+        // Without one a script's "relaunch" fails.
+        Relauncher relaunch;
     };
 
     PlaytestRunner(Runtime& runtime, Settings settings);

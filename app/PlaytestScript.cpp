@@ -1,10 +1,13 @@
 #include "app/PlaytestScript.h"
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/NumberText.h"
@@ -23,6 +26,7 @@ struct LineError {
 struct Token {
     std::string text;
     bool quoted = false;
+    std::string_view written;  // as it stands in the line, quotes and escapes included
 };
 
 // Splits a line into words and "quoted texts" (with \" and \\ inside); '#' at the start of a
@@ -37,7 +41,8 @@ std::vector<Token> tokenize(std::string_view line) {
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Token token{"", true};
+            const std::size_t start = i;
+            Token token{"", true, {}};
             ++i;
             bool closed = false;
             while (i < line.size() && !closed) {
@@ -52,12 +57,14 @@ std::vector<Token> tokenize(std::string_view line) {
                 }
             }
             if (!closed) throw LineError{"a quoted text is not closed"};
+            token.written = line.substr(start, i - start);
             tokens.push_back(std::move(token));
         } else {
             const std::size_t start = i;
             while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
                 ++i;
-            tokens.push_back({std::string(line.substr(start, i - start)), false});
+            const std::string_view word = line.substr(start, i - start);
+            tokens.push_back({std::string(word), false, word});
         }
     }
     return tokens;
@@ -148,7 +155,7 @@ class Words {
 };
 
 double asSeconds(const std::string& text, std::string_view what) {
-    Words w({{text, false}});
+    Words w({{text, false, text}});
     return w.seconds(what);
 }
 
@@ -209,6 +216,8 @@ Subject parseSubject(Words& w) {
     if (kw == "position") return withPath(K::Position, "an object path");
     if (kw == "rotation") return withPath(K::Rotation, "an object path");
     if (kw == "logged") return withPath(K::Logged, "a text to look for");
+    if (kw == "timesLogged") return withPath(K::TimesLogged, "a text to look for");
+    if (kw == "exists") return withPath(K::Exists, "an object path");
     if (kw == "scene") return plain(K::Scene);
     if (kw == "buildIndex") return plain(K::BuildIndex);
     if (kw == "time") return plain(K::Time);
@@ -216,9 +225,9 @@ Subject parseSubject(Words& w) {
     if (kw == "frame") return plain(K::Frame);
     if (kw == "errors") return plain(K::Errors);
     throw LineError{
-        fmt::format("unknown value \"{}\"; expected field, pref, active, activeSelf, position, "
-                    "rotation, scene, "
-                    "buildIndex, time, timescale, frame, errors or logged",
+        fmt::format("unknown value \"{}\"; expected field, pref, active, activeSelf, exists, "
+                    "position, rotation, scene, buildIndex, time, timescale, frame, errors, "
+                    "logged or timesLogged",
                     kw)};
 }
 
@@ -235,15 +244,21 @@ std::optional<Compare> toCompare(const Token& token) {
     return std::nullopt;
 }
 
-// An expected value: a quoted text, a JSON literal (3, 0.5, true, null, [1, 2]), a bare word
-// (a text) or numbers separated by spaces (a vector).
+// The stretch of the line that consecutive tokens of it cover, as written.
+std::string_view writtenSpan(const std::vector<Token>& tokens) {
+    const char* begin = tokens.front().written.data();
+    const std::string_view last = tokens.back().written;
+    return {begin, static_cast<std::size_t>(last.data() + last.size() - begin)};
+}
+
+// An expected value: a quoted text, a JSON literal (3, 0.5, true, null, [1, 2],
+// [{"target": "Canvas"}]) as the line writes it, a bare word (a text) or numbers separated by
+// spaces (a vector).
 nlohmann::json parseExpected(const std::vector<Token>& tokens) {
     if (tokens.empty()) throw LineError{"expected a value to compare with"};
     if (tokens.size() == 1 && tokens[0].quoted) return tokens[0].text;
-    std::string joined;
-    for (const Token& t : tokens)
-        joined += (joined.empty() ? "" : " ") + t.text;
-    nlohmann::json literal = nlohmann::json::parse(joined, nullptr, false);
+    const std::string_view written = writtenSpan(tokens);
+    nlohmann::json literal = nlohmann::json::parse(written, nullptr, false);
     if (!literal.is_discarded()) return literal;
     if (tokens.size() == 1) return tokens[0].text;
     nlohmann::json vector = nlohmann::json::array();
@@ -251,9 +266,14 @@ nlohmann::json parseExpected(const std::vector<Token>& tokens) {
         const auto n = toNumber(t.text);
         if (!n || t.quoted) {
             throw LineError{fmt::format(
-                "expected one value or numbers separated by spaces, got \"{}\"", joined)};
+                "expected one value or numbers separated by spaces, got \"{}\"", written)};
         }
-        vector.push_back(*n);
+        // Whole numbers stay whole, so the numbers can fill a list of integers too.
+        if (const auto whole = toWhole(t.text)) {
+            vector.push_back(*whole);
+        } else {
+            vector.push_back(*n);
+        }
     }
     return vector;
 }
@@ -373,9 +393,24 @@ ScriptCommand parseSend(Words& w) {
     return send;
 }
 
+// "set field PATH:Component.Field VALUE": the value as an expected value is written, so a bare
+// object path is a text, which is what a reference field reads.
+ScriptCommand parseSetField(Words& w) {
+    SetField set{fieldSubject(w.next("a field as OBJECT:Component.Field")), {}};
+    if (!set.field.indexes.empty()) {
+        throw LineError{fmt::format("set field writes a whole field; leave out the [INDEX] in {}",
+                                    set.field.text())};
+    }
+    if (w.atEnd()) throw LineError{"expected a value to write"};
+    set.value = parseExpected(w.rest());
+    return set;
+}
+
 ScriptCommand parsePrefCommand(Words& w, bool set) {
-    if (!w.accept("pref"))
-        throw LineError{fmt::format("expected \"{} pref KEY\"", set ? "set" : "delete")};
+    if (!w.accept("pref")) {
+        throw LineError{set ? "expected \"set pref KEY\" or \"set field OBJECT:Component.Field\""
+                            : "expected \"delete pref KEY\""};
+    }
     const std::string key = w.next("a preferences key");
     if (!set) {
         w.finish();
@@ -398,12 +433,16 @@ ScriptCommand parseCommand(Words& w) {
     if (verb == "hold") return parseInput(w, A::Hold);
     if (verb == "tap") return parseInput(w, A::Tap);
     if (verb == "send") return parseSend(w);
-    if (verb == "set") return parsePrefCommand(w, true);
+    if (verb == "set") return w.accept("field") ? parseSetField(w) : parsePrefCommand(w, true);
     if (verb == "delete") return parsePrefCommand(w, false);
     if (verb == "click") {
         Click click{w.next("the object path of a button")};
         w.finish();
         return click;
+    }
+    if (verb == "relaunch") {
+        w.finish();
+        return Relaunch{};
     }
     if (verb == "expect") return Expect{parseCondition(w)};
     if (verb == "print") {
@@ -413,9 +452,16 @@ ScriptCommand parseCommand(Words& w) {
     }
     throw LineError{
         fmt::format("unknown command \"{}\"; expected wait, click, press, release, hold, tap, "
-                    "send, set, delete, "
-                    "expect or print",
+                    "send, set, delete, relaunch, expect or print",
                     verb)};
+}
+
+// The words of a line as the event log shows them: quoted texts quoted again.
+std::string sourceOf(const std::vector<Token>& tokens) {
+    std::string source;
+    for (const Token& t : tokens)
+        source += (source.empty() ? "" : " ") + (t.quoted ? quoted(t.text) : t.text);
+    return source;
 }
 
 std::optional<ScriptStep> parseLine(std::string_view line, int number) {
@@ -423,14 +469,74 @@ std::optional<ScriptStep> parseLine(std::string_view line, int number) {
     if (tokens.empty()) return std::nullopt;
     ScriptStep step;
     step.line = number;
-    for (const Token& t : tokens) {
-        step.source += (step.source.empty() ? "" : " ") + (t.quoted ? quoted(t.text) : t.text);
-    }
+    step.source = sourceOf(tokens);
     Words w(std::move(tokens));
     if (w.accept("at")) step.at = w.seconds("a time");
     step.command = parseCommand(w);
     return step;
 }
+
+// The text after "#!" when the line is a run-options line.
+std::optional<std::string_view> conditionsLine(std::string_view line) {
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line.substr(start, 2) != "#!") return std::nullopt;
+    return line.substr(start + 2);
+}
+
+// The "#!" lines of a script, read one by one with the command line's own checks.
+class ConditionLines {
+  public:
+    explicit ConditionLines(PlaytestScript& script) : script_(script) {}
+
+    void read(std::string_view text, int number) {
+        if (!script_.steps.empty()) {
+            throw LineError{
+                "run options (#!) go at the top of the script, before its first command"};
+        }
+        const std::vector<Token> tokens = tokenize(text);
+        if (tokens.empty()) throw LineError{"expected run options after #! (--language Turkish)"};
+        RunConditions line;
+        CLI::App app;
+        app.set_help_flag();
+        line.addOptions(app);
+        std::vector<std::string> args;
+        for (const Token& t : tokens) {
+            if (!t.quoted && t.text.starts_with("-")) refuseForeign(app, t.text);
+            args.push_back(t.text);
+        }
+        std::reverse(args.begin(), args.end());
+        try {
+            app.parse(args);
+        } catch (const CLI::ParseError& e) {
+            throw LineError{e.what()};
+        }
+        for (const CLI::Option* option : app.get_options()) {
+            if (option->count() == 0) continue;
+            const auto [at, added] = setOn_.emplace(option->get_name(), number);
+            if (!added)
+                throw LineError{fmt::format("{} is set on line {} already", at->first, at->second)};
+        }
+        script_.conditions.fillFrom(line);
+        const std::string source = sourceOf(tokens);
+        script_.conditionsSource += (script_.conditionsSource.empty() ? "" : " ") + source;
+    }
+
+  private:
+    // The store, the content and the start belong to whoever runs the script; a script says
+    // only what the game plays on.
+    static void refuseForeign(const CLI::App& app, const std::string& word) {
+        const std::string name = word.substr(0, word.find('='));
+        if (app.get_option_no_throw(name)) return;
+        std::vector<std::string> allowed;
+        for (const CLI::Option* option : app.get_options())
+            allowed.push_back(option->get_name());
+        throw LineError{fmt::format("{} cannot be set by a script; #! lines set only {}", name,
+                                    fmt::join(allowed, ", "))};
+    }
+
+    PlaytestScript& script_;
+    std::map<std::string, int, std::less<>> setOn_;  // option -> the line that set it
+};
 
 // Written back as a script writes it: a vector as numbers separated by spaces.
 std::string formatExpected(const nlohmann::json& value) {
@@ -445,6 +551,34 @@ std::string formatExpected(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+void RunConditions::addOptions(CLI::App& command) {
+    // CLI11's own positive-number check spells out the whole range of a double when it fails.
+    const CLI::Validator positiveSeconds(
+        [](std::string& text) {
+            const auto seconds = toNumber(text);
+            return seconds && *seconds > 0 ? std::string()
+                                           : "expected seconds above 0, got \"" + text + "\"";
+        },
+        "SECONDS");
+    device.addOptions(command);
+    command.add_option("--frame-time", frameTime, "Real seconds a frame takes (default 1/60)")
+        ->check(positiveSeconds);
+    command.add_option("--seed", seed, "Seed of the game's random numbers (default 1)");
+}
+
+void RunConditions::fillFrom(const RunConditions& other) {
+    auto fill = [](auto& mine, const auto& theirs) {
+        if (!mine) mine = theirs;
+    };
+    fill(device.memoryMB, other.device.memoryMB);
+    fill(device.graphicsMemoryMB, other.device.graphicsMemoryMB);
+    fill(device.cores, other.device.cores);
+    fill(device.language, other.device.language);
+    fill(device.screen, other.device.screen);
+    fill(frameTime, other.frameTime);
+    fill(seed, other.seed);
+}
 
 ScriptError::ScriptError(std::vector<std::string> problems)
     : std::runtime_error(fmt::format("{}", fmt::join(problems, "\n"))),
@@ -511,6 +645,10 @@ std::string Subject::text() const {
             return "rotation " + path;
         case K::Logged:
             return "logged " + quoted(path);
+        case K::TimesLogged:
+            return "timesLogged " + quoted(path);
+        case K::Exists:
+            return "exists " + path;
         case K::Scene:
             return "scene";
         case K::BuildIndex:
@@ -535,13 +673,18 @@ std::string Condition::text() const {
 }
 
 PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName) {
-    PlaytestScript script{fileName, {}};
+    PlaytestScript script{fileName, {}, {}, {}};
+    ConditionLines conditions(script);
     std::vector<std::string> problems;
     std::istringstream in{std::string(text)};
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         try {
-            if (auto step = parseLine(line, number)) script.steps.push_back(std::move(*step));
+            if (auto options = conditionsLine(line)) {
+                conditions.read(*options, number);
+            } else if (auto step = parseLine(line, number)) {
+                script.steps.push_back(std::move(*step));
+            }
         } catch (const LineError& e) {
             problems.push_back(fmt::format("{}:{}: {}", fileName, number, e.reason));
         }

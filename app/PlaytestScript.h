@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -10,14 +11,38 @@
 #include <variant>
 #include <vector>
 
+#include "app/DeviceOptions.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Value.h"
+
+namespace CLI {
+class App;
+}
 
 namespace offroad {
 
 // A playtest script: one command per line, '#' starts a comment, "at SECONDS" in front of a
-// command holds it until that much real time has passed since the run began. docs/playtest.md
-// describes the language; `offroad run --help` sums it up.
+// command holds it until that much real time has passed since the run began; "#!" lines at the
+// top set the run's conditions. docs/playtest.md describes the language; `offroad run --help`
+// sums it up.
+
+// What a run pretends and how it steps: the device, the seed of the random numbers and the real
+// time a frame takes. A script may set these for itself, so that it plays the same wherever it
+// is run; values given on the command line take precedence over the script's.
+struct RunConditions {
+    static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+    static constexpr std::uint64_t kDefaultSeed = 1;
+
+    DeviceOverrides device;
+    std::optional<float> frameTime;
+    std::optional<std::uint64_t> seed;
+
+    void addOptions(CLI::App& command);
+    // Takes every value this leaves unset from `other`.
+    void fillFrom(const RunConditions& other);
+    float effectiveFrameTime() const { return frameTime.value_or(kDefaultFrameTime); }
+    std::uint64_t effectiveSeed() const { return seed.value_or(kDefaultSeed); }
+};
 
 // Something a script can read from the running game.
 struct Subject {
@@ -32,9 +57,11 @@ struct Subject {
         BuildIndex,  // the active scene's build index
         Time,        // scaled game time
         TimeScale,
-        Frame,   // frames run so far
-        Errors,  // engine errors logged so far
-        Logged,  // whether an event-log line holding the text has appeared
+        Frame,        // frames run so far
+        Errors,       // engine errors logged so far
+        Logged,       // whether an event-log line holding the text has appeared
+        TimesLogged,  // how many event-log lines so far hold the text
+        Exists,       // an object is there, active or not, and not destroyed
     };
     Kind kind = Kind::Scene;
     std::string path;  // object path, preferences key or logged text
@@ -96,6 +123,15 @@ struct DeletePref {
     std::string key;
 };
 
+// Writes a component field as a scene file sets it; `field` names no item of a list.
+struct SetField {
+    Subject field;
+    nlohmann::json value;
+};
+
+// Ends the game as a player quitting the app does and starts it again on the same preferences.
+struct Relaunch {};
+
 struct Expect {
     Condition condition;
 };
@@ -104,8 +140,8 @@ struct Print {
     Subject subject;
 };
 
-using ScriptCommand =
-    std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref, DeletePref, Expect, Print>;
+using ScriptCommand = std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref,
+                                   DeletePref, SetField, Relaunch, Expect, Print>;
 
 struct ScriptStep {
     int line = 0;
@@ -117,6 +153,8 @@ struct ScriptStep {
 struct PlaytestScript {
     std::string file;
     std::vector<ScriptStep> steps;
+    RunConditions conditions;      // from the "#!" lines
+    std::string conditionsSource;  // their words as written, for the event log
 };
 
 // Every problem found in a script, each as "FILE:LINE: reason".

@@ -4,9 +4,9 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -37,13 +37,17 @@ Playtest scripts (--script FILE), one command a line, '#' starts a comment;
   press|release|tap control PATH | hold control PATH SECONDS     a HUD control
   send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]
   set pref KEY int|float VALUE | delete pref KEY
+  set field PATH:Component.Field VALUE    as a scene file sets it
+  relaunch                                quit and start again on the same preferences
   expect CONDITION | print VALUE
 CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, "tolerance T",
 default 0.01); without OP it means == EXPECTED, without EXPECTED == true.
 VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSelf PATH
-  | position PATH | rotation PATH | scene | buildIndex | time | timescale | frame
-  | errors | logged "TEXT"
+  | exists PATH | position PATH | rotation PATH | scene | buildIndex | time | timescale
+  | frame | errors | logged "TEXT" | timesLogged "TEXT"
 PATH is an object name or Root/Child; inactive objects are found by their full path.
+"#! --language Turkish" lines at the top set the run's device, screen, seed and frame
+time; options given on the command line take precedence.
 A failed expectation or a timed-out wait ends the run with exit code 1 and names the
 script line, what it expected and what it saw. See docs/playtest.md.)";
 
@@ -53,11 +57,9 @@ struct RunOptions {
     std::optional<int> buildIndex;
     std::optional<double> seconds;
     std::optional<long> frames;
-    float frameTime = 1.0f / 60.0f;
-    std::uint64_t seed = 1;
     std::optional<std::filesystem::path> script;
     PreferencesOptions prefs;
-    DeviceOverrides device;
+    RunConditions conditions;
 };
 
 // Prints every problem of a content file that failed to load.
@@ -82,7 +84,8 @@ void logStart(Runtime& rt, const RunOptions& o, const SceneEntry& start) {
     const DeviceInfo& device = rt.service<DeviceInfo>();
     const Screen& screen = rt.service<Screen>();
     rt.log().event("run", fmt::format("start scene {}, frame time {} s, seed {}, preferences {}",
-                                      start.name, o.frameTime, o.seed, o.prefs.describe()));
+                                      start.name, o.conditions.effectiveFrameTime(),
+                                      o.conditions.effectiveSeed(), o.prefs.describe()));
     rt.log().event(
         "device", fmt::format("{} MB memory, {} MB graphics memory, {} cores, {}, screen {}x{}",
                               device.systemMemoryMB, device.graphicsMemoryMB, device.processorCount,
@@ -91,37 +94,24 @@ void logStart(Runtime& rt, const RunOptions& o, const SceneEntry& start) {
 
 // A run without a script: a number of frames, or seconds of real time.
 void runFor(Runtime& rt, const RunOptions& o) {
+    const float frameTime = o.conditions.effectiveFrameTime();
     if (o.frames) {
         for (long i = 0; i < *o.frames; ++i)
-            rt.frame(o.frameTime);
+            rt.frame(frameTime);
         return;
     }
     // Real time is summed frame by frame; the slack keeps rounding from adding a frame.
     const double seconds = o.seconds.value_or(kDefaultSeconds);
     while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds)
-        rt.frame(o.frameTime);
+        rt.frame(frameTime);
 }
 
-ExitCode runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
-    std::optional<PlaytestScript> script;
-    if (o.script) {
-        try {
-            script = loadPlaytest(*o.script);
-        } catch (const ScriptError& e) {
-            err << e.what() << '\n';
-            return ExitCode::Usage;
-        }
-    }
-    HeadlessGame game(out);
-    Runtime& rt = game.runtime();
-    try {
-        game.usePreferences(o.prefs.open(rt.log()));
-    } catch (const std::exception& e) {
-        err << "offroad: " << e.what() << '\n';
-        return ExitCode::Store;
-    }
-    rt.random().seed(o.seed);
-    o.device.applyTo(rt);
+// What a start of the app does before its first frame, on a runtime that plays on its store
+// already: seeds the random numbers, pretends the device, reads the content and loads the first
+// scene.
+ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
+    rt.random().seed(o.conditions.effectiveSeed());
+    o.conditions.device.applyTo(rt);
     try {
         loadGameContent(rt, o.content);
     } catch (const SceneError& e) {
@@ -130,15 +120,62 @@ ExitCode runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
     }
     const SceneEntry* start = startScene(o, rt.scenes(), err);
     if (!start) return ExitCode::Usage;
-
-    // The runner listens from before the first scene loads, so its errors count all of them.
-    std::optional<PlaytestRunner> runner;
-    if (script) runner.emplace(rt, PlaytestRunner::Settings{o.frameTime, o.frames, o.seconds});
     logStart(rt, o, *start);
     if (!rt.scenes().loadNow(start->name)) {
         err << "offroad: the scene \"" << start->name << "\" failed to load\n";
         return ExitCode::Content;
     }
+    return ExitCode::Ok;
+}
+
+// The player quits and opens the app again. A fresh store is all the installation has, so it
+// carries over as it is; a store file is opened again, as a new start of the app reads it.
+PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
+                                        LogSink& listener) {
+    Runtime& rt = game.relaunch();
+    rt.log().addSink(&listener);
+    std::ostringstream problems;
+    try {
+        if (!o.prefs.fresh) game.usePreferences(o.prefs.open(rt.log()));
+        if (startGame(rt, o, problems) == ExitCode::Ok) return {rt, {}};
+    } catch (const std::exception& e) {
+        problems << e.what();
+    }
+    std::string problem = problems.str();
+    while (!problem.empty() && problem.back() == '\n')
+        problem.pop_back();
+    return {rt, problem};
+}
+
+ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
+    std::optional<PlaytestScript> script;
+    if (o.script) {
+        try {
+            script = loadPlaytest(*o.script);
+        } catch (const ScriptError& e) {
+            err << e.what() << '\n';
+            return ExitCode::Usage;
+        }
+        o.conditions.fillFrom(script->conditions);
+    }
+    HeadlessGame game(out);
+    try {
+        game.usePreferences(o.prefs.open(game.runtime().log()));
+    } catch (const std::exception& e) {
+        err << "offroad: " << e.what() << '\n';
+        return ExitCode::Store;
+    }
+    // The runner listens from before the first scene loads, so its errors count all of them.
+    std::optional<PlaytestRunner> runner;
+    if (script) {
+        auto relaunch = [&](LogSink& listener) { return relaunchGame(game, o, listener); };
+        runner.emplace(game.runtime(), PlaytestRunner::Settings{o.conditions.effectiveFrameTime(),
+                                                                o.frames, o.seconds, relaunch});
+        if (!script->conditionsSource.empty())
+            game.runtime().log().event("run", "the script sets " + script->conditionsSource);
+    }
+    if (const ExitCode started = startGame(game.runtime(), o, err); started != ExitCode::Ok)
+        return started;
     ExitCode result = ExitCode::Ok;
     if (runner) {
         if (auto failure = runner->run(*script)) {
@@ -146,11 +183,12 @@ ExitCode runGame(const RunOptions& o, std::ostream& out, std::ostream& err) {
             result = ExitCode::Failed;
         }
     } else {
-        runFor(rt, o);
+        runFor(game.runtime(), o);
     }
-    rt.log().event(
+    // A relaunch may have replaced the runtime the run began with.
+    game.runtime().log().event(
         "run", fmt::format("ended after {} frames, {:.3f} s of game time, {} engine errors",
-                           rt.clock().frameCount(), rt.clock().preciseTime(), game.errorsLogged()));
+                           game.framesPlayed(), game.gameTimePlayed(), game.errorsLogged()));
     return result;
 }
 
@@ -174,13 +212,10 @@ void addRunCommand(CLI::App& app, CommandIo& io) {
     run->add_option("--frames", o->frames, "Run for this many frames (with --script: a limit)")
         ->check(CLI::PositiveNumber)
         ->excludes(seconds);
-    run->add_option("--frame-time", o->frameTime, "Real seconds a frame takes (default 1/60)")
-        ->check(CLI::PositiveNumber);
-    run->add_option("--seed", o->seed, "Seed of the game's random numbers (default 1)");
+    o->conditions.addOptions(*run);
     run->add_option("--script", o->script, "Play this playtest script (see below)")
         ->check(CLI::ExistingFile);
     o->prefs.addOptions(*run, true);
-    o->device.addOptions(*run);
     run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
 }
 

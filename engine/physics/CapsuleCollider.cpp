@@ -33,9 +33,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
     const float radius = std::max(radius_ * across, 1e-4f);
     const float straight = std::max(height_ * scale[a] - 2.0f * radius, 0.0f);
     switch (a) {
-        case 0: return std::make_unique<btCapsuleShapeX>(radius, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(radius, straight);
-        default: return std::make_unique<btCapsuleShape>(radius, straight);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, straight);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, straight);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, straight);
     }
 }
 

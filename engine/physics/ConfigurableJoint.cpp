@@ -28,9 +28,12 @@ namespace {
 // Bullet reads a low limit above the high one as "free" and equal limits as "locked".
 std::pair<float, float> range(JointMotion motion, float low, float high) {
     switch (motion) {
-        case JointMotion::Locked: return {0.0f, 0.0f};
-        case JointMotion::Limited: return {low, high};
-        case JointMotion::Free: break;
+        case JointMotion::Locked:
+            return {0.0f, 0.0f};
+        case JointMotion::Limited:
+            return {low, high};
+        case JointMotion::Free:
+            break;
     }
     return {1.0f, -1.0f};
 }
@@ -45,8 +48,7 @@ Quat ConfigurableJoint::frameRotation() const {
     return glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
 }
 
-std::unique_ptr<btTypedConstraint> ConfigurableJoint::makeConstraint(btRigidBody& a,
-                                                                     btRigidBody& b,
+std::unique_ptr<btTypedConstraint> ConfigurableJoint::makeConstraint(btRigidBody& a, btRigidBody& b,
                                                                      const btTransform& frameA,
                                                                      const btTransform& frameB) {
     return std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB);

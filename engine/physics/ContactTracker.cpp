@@ -24,8 +24,9 @@ Vec3 ContactTracker::velocityBefore(const CollisionOwner& owner) {
 
 namespace {
 
-std::uint64_t keyOf(std::uint32_t a, std::uint32_t b) {
-    return (static_cast<std::uint64_t>(a) << 32) | b;
+// A pair that turns from touching into overlapping (a collider made a trigger) is a new pair.
+std::uint64_t keyOf(std::uint32_t a, std::uint32_t b, bool trigger) {
+    return (static_cast<std::uint64_t>(trigger) << 63) | (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
             pair.normal = -pair.normal;
             pair.relativeVelocity = -pair.relativeVelocity;
         }
-        pair.key = keyOf(ca->id_, cb->id_);
+        pair.key = keyOf(ca->id_, cb->id_, trigger);
         if (currentIndex_.count(pair.key)) continue;
         pair.a = ca;
         pair.b = cb;
@@ -130,9 +131,15 @@ void ContactTracker::tell(Collider& receiver, Collider& other, const Report& rep
     }
     const char* hook = nullptr;
     switch (report.event) {
-        case Event::Enter: hook = report.pair.trigger ? "onTriggerEnter" : "onCollisionEnter"; break;
-        case Event::Stay: hook = "onTriggerStay"; break;
-        case Event::Exit: hook = report.pair.trigger ? "onTriggerExit" : "onCollisionExit"; break;
+        case Event::Enter:
+            hook = report.pair.trigger ? "onTriggerEnter" : "onCollisionEnter";
+            break;
+        case Event::Stay:
+            hook = "onTriggerStay";
+            break;
+        case Event::Exit:
+            hook = report.pair.trigger ? "onTriggerExit" : "onCollisionExit";
+            break;
     }
     for (GameObject* target : targets) {
         if (!target || target->destroyed() || !target->activeInHierarchy()) continue;

@@ -34,7 +34,7 @@ class ContactTracker {
         Ref<Collider> b;
         bool trigger = false;
         Vec3 point{0.0f};
-        Vec3 normal{0.0f};  // from b towards a
+        Vec3 normal{0.0f};            // from b towards a
         Vec3 relativeVelocity{0.0f};  // b's velocity minus a's
     };
     enum class Event { Enter, Stay, Exit };

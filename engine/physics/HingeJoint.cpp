@@ -67,8 +67,8 @@ void HingeJoint::applySettings(btTypedConstraint& constraint) {
     const float bounce = std::abs(velocity()) > limits.bounceMinVelocity
                              ? std::clamp(limits.bounciness, 0.0f, 1.0f)
                              : 0.0f;
-    hinge.setLimit(glm::radians(limits.min), glm::radians(limits.max), kLimitSoftness,
-                   kLimitBias, bounce);
+    hinge.setLimit(glm::radians(limits.min), glm::radians(limits.max), kLimitSoftness, kLimitBias,
+                   bounce);
 }
 
 float HingeJoint::angle() const {

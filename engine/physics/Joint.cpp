@@ -89,8 +89,9 @@ void Joint::build() {
         removeConstraint();
         if (!missingBodyLogged_) {
             missingBodyLogged_ = true;
-            runtime().log().error(gameObject().path() + " (" + type().name + "): " +
-                                  (a ? "is connected to its own body" : "has no Rigidbody to hold"));
+            runtime().log().error(
+                gameObject().path() + " (" + type().name +
+                "): " + (a ? "is connected to its own body" : "has no Rigidbody to hold"));
         }
         return;
     }
@@ -144,9 +145,9 @@ void Joint::checkBreak() {
     if (currentForce_ <= breakForce) return;
     broken_ = true;
     removeConstraint();
-    runtime().log().event("physics",
-                          fmt::format("{} ({}) broke under {:.0f} N, over its break force of {:.0f} N",
-                                      gameObject().path(), type().name, currentForce_, breakForce));
+    runtime().log().event(
+        "physics", fmt::format("{} ({}) broke under {:.0f} N, over its break force of {:.0f} N",
+                               gameObject().path(), type().name, currentForce_, breakForce));
     runtime().destroy(*this);
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 class SettingsReader {
   public:
-    SettingsReader(const Layers& layers, std::string file) : layers_(layers), file_(std::move(file)) {}
+    SettingsReader(const Layers& layers, std::string file)
+        : layers_(layers), file_(std::move(file)) {}
 
     void read(const json& document) {
         if (!document.is_object()) {

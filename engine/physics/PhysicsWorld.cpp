@@ -67,17 +67,20 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
         return !owner->collider || onMask(*owner->collider);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorld) override {
         const CollisionOwner* owner = ownerOf(result.m_collisionObject);
         // Bullet numbers the parts of a compound in the hit's triangle index.
         const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         Collider* collider = owner ? owner->colliderAt(part) : nullptr;
         if (!collider || !onMask(*collider)) return m_closestHitFraction;
         hit = collider;
+        hitPart = part;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorld);
     }
 
     Collider* hit = nullptr;
+    int hitPart = 0;
 
   private:
     bool onMask(const Collider& collider) const {
@@ -88,6 +91,35 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
     std::uint32_t mask_;
     const Rigidbody* ignore_;
 };
+
+// The cast against a convex shape finds the point well but tilts the normal by up to a
+// ten-thousandth, enough to roll a parked car off a flat box; boxes and balls get their exact
+// normal back from the point.
+Vec3 exactNormal(const btCollisionObject& object, int part, const btVector3& point,
+                 const Vec3& approximate) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    btTransform pose = object.getWorldTransform();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (part < 0 || part >= compound->getNumChildShapes()) return approximate;
+        pose = pose * compound->getChildTransform(part);
+        shape = compound->getChildShape(part);
+    }
+    const btVector3 local = pose.invXform(point);
+    btVector3 normal;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        normal = local;
+    } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 reach(local.x() / half.x(), local.y() / half.y(), local.z() / half.z());
+        const int face = reach.absolute().maxAxis();
+        normal.setZero();
+        normal[face] = reach[face] < 0 ? -1 : 1;
+    } else {
+        return approximate;
+    }
+    return glm::normalize(toVec3(pose.getBasis() * normal));
+}
 
 }  // namespace
 
@@ -108,7 +140,6 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world;
 };
 
-
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : runtime_(runtime),
       bullet_(std::make_unique<Bullet>(runtime.layers())),
@@ -118,19 +149,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
     bullet_->world.setGravity(toBt(gravity_));
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    // Components outlive no world, but a world may go first in a test: let them go quietly.
-    for (Joint* j : std::vector<Joint*>(joints_))
-        remove(*j);
-    for (WheelCollider* w : std::vector<WheelCollider*>(wheels_))
-        remove(*w);
-    for (Collider* c : std::vector<Collider*>(colliders_))
-        remove(*c);
-    for (Rigidbody* b : std::vector<Rigidbody*>(bodies_))
-        remove(*b);
-    for (Terrain* t : std::vector<Terrain*>(terrains_))
-        remove(*t);
-}
+// The runtime disables every component before it lets its services go, so nothing is left in
+// the world by now.
+PhysicsWorld::~PhysicsWorld() = default;
 
 btDiscreteDynamicsWorld& PhysicsWorld::dynamics() {
     return bullet_->world;
@@ -166,6 +187,7 @@ void PhysicsWorld::remove(Rigidbody& body) {
     }
     body.body_.reset();
     body.compound_.reset();
+    body.shape_ = nullptr;
     body.velocity_ = Vec3(0.0f);
     body.angularVelocity_ = Vec3(0.0f);
     body.world_ = nullptr;
@@ -245,6 +267,8 @@ void PhysicsWorld::fixedStep(float step) {
     }
     for (WheelCollider* w : wheels_)
         w->probe(*this, step);
+    for (WheelCollider* w : wheels_)
+        w->support(step);
     for (int pass = 0; pass < kWheelSolverPasses; ++pass) {
         for (WheelCollider* w : wheels_)
             w->solveGrip(step);
@@ -337,6 +361,10 @@ void PhysicsWorld::detach(Collider& collider) {
         case Collider::Placement::Compound:
             // The compound must not keep a shape that may be freed before the body is rebuilt.
             body->compound_->removeChildShapeByIndex(collider.childIndex_);
+            if (body->shape_ == collider.shape_.get()) {
+                body->shape_ = body->compound_.get();
+                body->body_->setCollisionShape(body->shape_);
+            }
             body->compoundParts_[static_cast<std::size_t>(collider.childIndex_)] =
                 body->compoundParts_.back();
             body->compoundParts_.back()->childIndex_ = collider.childIndex_;
@@ -411,7 +439,8 @@ void PhysicsWorld::wakeTouching(btCollisionObject& object) {
 void PhysicsWorld::removeFromBullet(Rigidbody& body) {
     // Constraints may not outlive the body they hold in the world.
     for (Joint* j : joints_) {
-        if (body.body_ && (j->builtBodyA_ == body.body_.get() || j->builtBodyB_ == body.body_.get()))
+        if (body.body_ &&
+            (j->builtBodyA_ == body.body_.get() || j->builtBodyB_ == body.body_.get()))
             j->removeConstraint();
     }
     for (Collider* part : body.parts_) {
@@ -441,12 +470,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& body) {
     removeFromBullet(body);
     body.buildShape();
     if (!body.body_) {
-        btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.compound_.get());
+        btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.shape_);
         body.body_ = std::make_unique<btRigidBody>(info);
         body.owner_ = CollisionOwner{CollisionOwner::Kind::BodyCompound, nullptr, &body};
         body.body_->setUserPointer(&body.owner_);
     }
-    body.body_->setCollisionShape(body.compound_.get());
+    body.body_->setCollisionShape(body.shape_);
     const Transform& t = body.transform();
     body.lastPosition_ = t.position();
     body.lastRotation_ = t.rotation();
@@ -494,8 +523,7 @@ void PhysicsWorld::syncFromTransforms() {
             const Transform& t = c->transform();
             const Vec3 position = t.position();
             const Quat rotation = t.rotation();
-            if (!moved(position, c->lastPosition_) && !turned(rotation, c->lastRotation_))
-                continue;
+            if (!moved(position, c->lastPosition_) && !turned(rotation, c->lastRotation_)) continue;
             c->lastPosition_ = position;
             c->lastRotation_ = rotation;
             const auto [shapePosition, shapeRotation] = c->shapePose();
@@ -527,8 +555,8 @@ void PhysicsWorld::writeBackPoses() {
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     for (const auto& [depth, b] : moving) {
-        const btTransform pose =
-            b->body_->getWorldTransform() * bullet::pose(b->comPosition_, b->comRotation_).inverse();
+        const btTransform pose = b->body_->getWorldTransform() *
+                                 bullet::pose(b->comPosition_, b->comRotation_).inverse();
         Transform& t = b->transform();
         t.setPositionAndRotation(toVec3(pose.getOrigin()), toQuat(pose.getRotation()));
         b->lastPosition_ = t.position();
@@ -541,6 +569,11 @@ void PhysicsWorld::writeBackPoses() {
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, std::uint32_t layerMask) {
     return castRay(origin, direction, maxDistance, layerMask, nullptr, hit);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, std::uint32_t layerMask, const Rigidbody& ignore) {
+    return castRay(origin, direction, maxDistance, layerMask, &ignore, hit);
 }
 
 bool PhysicsWorld::castRay(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -559,7 +592,9 @@ bool PhysicsWorld::castRay(const Vec3& origin, const Vec3& direction, float maxD
     bullet_->world.rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.hit) return false;
     hit.point = toVec3(callback.m_hitPointWorld);
-    hit.normal = glm::normalize(toVec3(callback.m_hitNormalWorld));
+    hit.normal =
+        exactNormal(*callback.m_collisionObject, callback.hitPart, callback.m_hitPointWorld,
+                    glm::normalize(toVec3(callback.m_hitNormalWorld)));
     hit.distance = callback.m_closestHitFraction * reach;
     hit.collider = callback.hit;
     return true;

@@ -53,6 +53,9 @@ class PhysicsWorld final : public Service {
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = kUnlimited,
                  std::uint32_t layerMask = Layers::kDefaultRaycastMask);
+    // The same, passing through the colliders of `ignore`: a body looking at what lies under it.
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, const Rigidbody& ignore);
 
     // The first active terrain, in the order terrains became active.
     Terrain* activeTerrain() const;

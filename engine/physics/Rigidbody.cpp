@@ -96,8 +96,7 @@ void Rigidbody::setConstraints(int mask) {
     if (body_) {
         applyFreezing();
         body_->setLinearVelocity(toBt(withoutFrozenPosition(toVec3(body_->getLinearVelocity()))));
-        body_->setAngularVelocity(
-            toBt(withoutFrozenRotation(toVec3(body_->getAngularVelocity()))));
+        body_->setAngularVelocity(toBt(withoutFrozenRotation(toVec3(body_->getAngularVelocity()))));
     }
 }
 
@@ -193,19 +192,35 @@ void Rigidbody::wakeUp() {
 
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: force_ += force; break;
-        case ForceMode::Acceleration: acceleration_ += force; break;
-        case ForceMode::Impulse: impulse_ += force; break;
-        case ForceMode::VelocityChange: velocityChange_ += force; break;
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Acceleration:
+            acceleration_ += force;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange_ += force;
+            break;
     }
 }
 
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: torque_ += torque; break;
-        case ForceMode::Acceleration: angularAcceleration_ += torque; break;
-        case ForceMode::Impulse: angularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            angularAcceleration_ += torque;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocityChange_ += torque;
+            break;
     }
 }
 
@@ -274,6 +289,8 @@ Vec3 Rigidbody::withoutFrozenRotation(Vec3 angular) const {
 
 Collider* CollisionOwner::colliderAt(int part) const {
     if (collider) return collider;
+    // A body colliding as its sole part numbers nothing.
+    if (body->shape_ != body->compound_.get()) return body->compoundParts_.front();
     if (part < 0 || part >= static_cast<int>(body->compoundParts_.size())) return nullptr;
     return body->compoundParts_[static_cast<std::size_t>(part)];
 }
@@ -326,6 +343,13 @@ void Rigidbody::buildShape() {
         compound_->calculatePrincipalAxisTransform(volumes.data(), principal, inertia);
     }
     if (!automaticCenterOfMass_) principal.setOrigin(toBt(centerOfMass_));
+    shape_ = compound_.get();
+    if (compoundParts_.size() == 1 && automaticCenterOfMass_) {
+        // One part: the body's frame is the part's own, and Bullet may collide the part as it is.
+        principal = compound_->getChildTransform(0);
+        compoundParts_.front()->shape_->calculateLocalInertia(1, inertia);
+        shape_ = compoundParts_.front()->shape_.get();
+    }
     const btTransform toCom = principal.inverse();
     for (int i = 0; i < compound_->getNumChildShapes(); ++i)
         compound_->updateChildTransform(i, toCom * compound_->getChildTransform(i), false);
@@ -336,13 +360,20 @@ void Rigidbody::buildShape() {
 }
 
 void Rigidbody::movePart(Collider& part) {
+    if (shape_ != compound_.get()) {
+        // A sole part is the body's frame: moving it moves the centre of mass.
+        rebuild_ = true;
+        world_->invalidate();
+        return;
+    }
     const btTransform objectToWorld =
         bullet::pose(transform().position(), transform().rotation()).inverse();
     const auto [position, rotation] = part.shapePose();
     const btTransform onBody = objectToWorld * bullet::pose(position, rotation);
     const Vec3 p = toVec3(onBody.getOrigin());
     const Quat r = bullet::toQuat(onBody.getRotation());
-    if (glm::length(p - part.lastPosition_) < 1e-6f && std::abs(glm::dot(r, part.lastRotation_)) > 1.0f - 1e-7f)
+    if (glm::length(p - part.lastPosition_) < 1e-6f &&
+        std::abs(glm::dot(r, part.lastRotation_)) > 1.0f - 1e-7f)
         return;
     part.lastPosition_ = p;
     part.lastRotation_ = r;
@@ -400,14 +431,14 @@ void Rigidbody::applyFreezing() {
 }
 
 void Rigidbody::applyCollisionDetection() {
-    if (collisionDetection_ == CollisionDetectionMode::Continuous && compound_) {
+    if (collisionDetection_ == CollisionDetectionMode::Continuous && shape_) {
         // Sweep a ball as large as the thinnest part of the body, so it cannot pass through
         // anything in one step.
         btVector3 low, high;
-        compound_->getAabb(btTransform::getIdentity(), low, high);
+        shape_->getAabb(btTransform::getIdentity(), low, high);
         const btVector3 extent = high - low;
-        const btScalar thinnest = std::max(extent.minAxis() >= 0 ? extent[extent.minAxis()] : 0,
-                                           btScalar(0.01));
+        const btScalar thinnest =
+            std::max(extent.minAxis() >= 0 ? extent[extent.minAxis()] : 0, btScalar(0.01));
         body_->setCcdMotionThreshold(thinnest * 0.5f);
         body_->setCcdSweptSphereRadius(thinnest * 0.4f);
     } else {

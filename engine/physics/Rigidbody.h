@@ -8,6 +8,7 @@
 #include "engine/physics/CollisionOwner.h"
 #include "engine/scene/Component.h"
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
 
@@ -153,13 +154,16 @@ class Rigidbody : public Component {
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
+    // What Bullet collides: the compound, or the one part itself when there is only one and it
+    // sits at the centre of mass (a compound of one costs a good deal more per contact).
+    btCollisionShape* shape_ = nullptr;
     CollisionOwner owner_;
     std::vector<Collider*> parts_;          // every collider attached to this body
     std::vector<Collider*> compoundParts_;  // by child index of the compound
     Vec3 comPosition_{0.0f};                // the centre-of-mass frame in the object's frame
     Quat comRotation_{1, 0, 0, 0};
     Vec3 inertiaPerMass_{0.1f};  // principal moments of inertia of a body of mass 1
-    Vec3 lastPosition_{0.0f};  // the object's pose as last synchronised
+    Vec3 lastPosition_{0.0f};    // the object's pose as last synchronised
     Quat lastRotation_{1, 0, 0, 0};
     Vec3 velocityBeforeStep_{0.0f};
     bool rebuild_ = true;

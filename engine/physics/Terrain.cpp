@@ -27,8 +27,9 @@ void readRows(const nlohmann::json& j, TerrainGrid& grid, const char* what) {
     grid.values.reserve(j.size() * j[0].size());
     for (std::size_t z = 0; z < j.size(); ++z) {
         if (!j[z].is_array() || j[z].size() != j[0].size())
-            throw FieldError{"every row needs " + std::to_string(j[0].size()) + " values, as the first",
-                             "[" + std::to_string(z) + "]"};
+            throw FieldError{
+                "every row needs " + std::to_string(j[0].size()) + " values, as the first",
+                "[" + std::to_string(z) + "]"};
         for (std::size_t x = 0; x < j[z].size(); ++x) {
             const auto& v = j[z][x];
             if (!v.is_number()) throw FieldError{"expected a number", at(z, x)};
@@ -81,7 +82,8 @@ struct FieldCodec<TerrainAlphamap> {
                 throw;
             }
             if (layers[i].width != layers[0].width || layers[i].depth != layers[0].depth)
-                throw FieldError{"every layer needs the size of the first", "[" + std::to_string(i) + "]"};
+                throw FieldError{"every layer needs the size of the first",
+                                 "[" + std::to_string(i) + "]"};
         }
         if (layers.empty()) return;
         m.width = layers[0].width;

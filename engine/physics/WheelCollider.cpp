@@ -132,7 +132,8 @@ void WheelCollider::applyImpulse(const Vec3& impulse) {
     }
 }
 
-// Finds the ground under the wheel and lets the suspension push the body up from it.
+// Finds the ground under the wheel and works out the suspension's push. Every wheel does this
+// before any of them pushes, so that none sees the body already moved by another.
 void WheelCollider::probe(PhysicsWorld& world, float step) {
     body_ = attachedRigidbody();
     contact_ = Contact{};
@@ -146,9 +147,9 @@ void WheelCollider::probe(PhysicsWorld& world, float step) {
     const float r = scaledRadius();
     const float travel = scaledTravel();
     RaycastHit ground;
-    grounded_ = world.castRay(centre, -up, travel + r, groundMask(world.runtime().layers(),
-                                                                  gameObject().layer()),
-                              body_, ground);
+    grounded_ =
+        world.castRay(centre, -up, travel + r,
+                      groundMask(world.runtime().layers(), gameObject().layer()), body_, ground);
     if (!grounded_) {
         travel_ = travel;
         hit_ = WheelHit{};
@@ -159,34 +160,24 @@ void WheelCollider::probe(PhysicsWorld& world, float step) {
     Vec3 forward = steered - ground.normal * glm::dot(steered, ground.normal);
     if (glm::length(forward) < 1e-5f) forward = glm::cross(t.right(), ground.normal);
     forward = glm::normalize(forward);
-    hit_ = WheelHit{ground.point, ground.normal, forward,
-                    glm::normalize(glm::cross(ground.normal, forward)), 0.0f, 0.0f, 0.0f,
-                    ground.collider};
+    hit_ = WheelHit{
+        ground.point, ground.normal, forward, glm::normalize(glm::cross(ground.normal, forward)),
+        0.0f,         0.0f,          0.0f,    ground.collider};
     Rigidbody* under = ground.rigidbody();
     contact_.ground = under && under->body_ && !under->isKinematic() ? under : nullptr;
     contact_.point = ground.point + up * forceAppPointDistance;
     contact_.forward = hit_.forwardDir;
     contact_.side = hit_.sidewaysDir;
+    contact_.normal = ground.normal;
+    contact_.bottomedOut = ground.distance < r;
     if (!body_ || !body_->body_ || body_->isKinematic()) return;
     body_->body_->activate(true);
 
     const float compression = travel - travel_;
     const float compressing = -glm::dot(relativeVelocity(), up);
-    const float force = std::max(
-        0.0f, spring * (compression - targetPosition * travel) + damper * compressing);
-    float load = force * step;
-    applyImpulse(up * load);
-    // With the suspension used up the wheel is a hard stop.
-    if (ground.distance < r) {
-        const float into = -glm::dot(relativeVelocity(), up);
-        if (into > 0.0f) {
-            const float stop = into / impulseDenominator(up);
-            applyImpulse(up * stop);
-            load += stop;
-        }
-    }
-    contact_.load = load;
-    hit_.force = load / step;
+    const float force =
+        std::max(0.0f, spring * (compression - targetPosition * travel) + damper * compressing);
+    contact_.load = force * step;
     const Collider* surface = ground.collider.get();
     contact_.grip = surface ? surface->friction() / Collider::kDefaultFriction : 1.0f;
     // The tyre holds against what the step is about to add, or a parked car would creep.
@@ -194,6 +185,23 @@ void WheelCollider::probe(PhysicsWorld& world, float step) {
     if (contact_.ground) contact_.drift -= drift(*contact_.ground->body_, step);
     contact_.forwardInverseMass = impulseDenominator(contact_.forward);
     contact_.sideInverseMass = impulseDenominator(contact_.side);
+}
+
+// The ground pushes back along its normal (it cannot push sideways: that is the tyre's grip), as
+// hard as the spring is pressed.
+void WheelCollider::support(float step) {
+    if (!grounded_ || !body_ || !body_->body_ || body_->isKinematic()) return;
+    applyImpulse(contact_.normal * contact_.load);
+    // With the suspension used up the wheel is a hard stop.
+    if (contact_.bottomedOut) {
+        const float into = -glm::dot(relativeVelocity(), contact_.normal);
+        if (into > 0.0f) {
+            const float stop = into / impulseDenominator(contact_.normal);
+            applyImpulse(contact_.normal * stop);
+            contact_.load += stop;
+        }
+    }
+    hit_.force = contact_.load / step;
 }
 
 // One pass of sharing the tyre's grip. Each pass takes back this wheel's earlier impulses and
@@ -211,7 +219,8 @@ void WheelCollider::solveGrip(float step) {
     const float r = scaledRadius();
     const float I = inertia();
     const Vec3 v = relativeVelocity() + contact_.drift;
-    const float vf = glm::dot(v, contact_.forward) - contact_.forwardImpulse * contact_.forwardInverseMass;
+    const float vf =
+        glm::dot(v, contact_.forward) - contact_.forwardImpulse * contact_.forwardInverseMass;
     const float vs = glm::dot(v, contact_.side) - contact_.sideImpulse * contact_.sideInverseMass;
     const float w = angularVelocity_ + contact_.forwardImpulse * r / I - contact_.brakeImpulse / I;
     const float cap = std::max(brakeTorque, 0.0f) * step;
@@ -243,8 +252,8 @@ void WheelCollider::finish(float step) {
     const bool gripping = grounded_ && contact_.load > 0.0f && body_ && body_->body_;
     if (!gripping) {
         // In the air only the brake slows the spin.
-        angularVelocity_ =
-            math::moveTowards(angularVelocity_, 0.0f, std::max(brakeTorque, 0.0f) * step / inertia());
+        angularVelocity_ = math::moveTowards(angularVelocity_, 0.0f,
+                                             std::max(brakeTorque, 0.0f) * step / inertia());
     }
     spinAngle_ = math::wrapDegrees(spinAngle_ + glm::degrees(angularVelocity_ * step));
     if (gripping) {

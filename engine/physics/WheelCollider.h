@@ -80,9 +80,11 @@ class WheelCollider : public Component {
         Vec3 side{0.0f};
         Vec3 normal{0.0f};
         Rigidbody* ground = nullptr;  // a dynamic body under the wheel, or null
+        bool bottomedOut = false;     // the suspension is used up
         float load = 0.0f;            // the suspension impulse of this step
         float grip = 1.0f;            // the ground's friction against an ordinary surface's
-        float forwardInverseMass = 1.0f;  // how fast an impulse along each direction moves the tread
+        float forwardInverseMass =
+            1.0f;  // how fast an impulse along each direction moves the tread
         float sideInverseMass = 1.0f;
         Vec3 drift{0.0f};             // what gravity and pushes add to the slip in the step
         float forwardImpulse = 0.0f;  // accumulated over the solver passes
@@ -93,9 +95,10 @@ class WheelCollider : public Component {
     float scaledRadius() const;
     float scaledTravel() const;
     float inertia() const;
-    // The steps of a physics step: find the ground and push the body up; share out the grip
-    // (called several times, so the wheels of one body settle together); spin the wheel.
+    // The steps of a physics step: find the ground; push the body up from it; share out the
+    // grip (called several times, so the wheels of one body settle together); spin the wheel.
     void probe(PhysicsWorld& world, float step);
+    void support(float step);
     void solveGrip(float step);
     void finish(float step);
     void applyImpulse(const Vec3& impulse);

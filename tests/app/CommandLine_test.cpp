@@ -216,7 +216,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, expect or print\n");
+            "set, delete, relaunch, expect or print\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -250,6 +250,65 @@ TEST_F(CommandLineTest, RunKeepsWhatTheGameWritesAsItShutsDown) {
         {"run", "--content", root.string(), "--prefs", prefs, "--scene", "Menu", "--frames", "2"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(offroad({"prefs", "--prefs", prefs, "get", "ProbeGone"}).out, "1\n");
+}
+
+TEST_F(CommandLineTest, AScriptSetsTheConditionsItPlaysOn) {
+    const std::string script = (root / "turkish.play").string();
+    write("turkish.play",
+          "#! --language Turkish --seed 7 --frame-time 0.02\n"
+          "wait 1 frame\n");
+    const Outcome own = run({"--script", script});
+    EXPECT_EQ(own.code, 0) << own.err;
+    EXPECT_TRUE(has(own.out,
+                    "[   0.000] run: the script sets --language Turkish --seed 7 "
+                    "--frame-time 0.02\n"))
+        << own.out;
+    EXPECT_TRUE(has(own.out, "frame time 0.02 s, seed 7, preferences fresh")) << own.out;
+    EXPECT_TRUE(has(own.out, "8 cores, Turkish, screen")) << own.out;
+    EXPECT_TRUE(has(own.out, "[   0.020] run: ended after 1 frames")) << own.out;
+
+    // What the command line says itself comes first.
+    const Outcome given = run({"--script", script, "--seed", "9", "--language", "English"});
+    EXPECT_EQ(given.code, 0) << given.err;
+    EXPECT_TRUE(has(given.out, "frame time 0.02 s, seed 9")) << given.out;
+    EXPECT_TRUE(has(given.out, "cores, English, screen")) << given.out;
+}
+
+TEST_F(CommandLineTest, AScriptCannotPickItsStoreOrScene) {
+    const std::string script = (root / "sneaky.play").string();
+    write("sneaky.play", "# plays in the menu\n#! --scene Menu\nwait 1 frame\n");
+    const Outcome o = run({"--script", script});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_TRUE(has(o.err, script + ":2: --scene cannot be set by a script")) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
+    write("relaunch.play",
+          "set pref Kept int 5\n"
+          "set field Canvas:ScriptProbe.SaveOnDestroy true\n"
+          "wait 10 frames\n"
+          "relaunch\n"
+          "expect scene Startup\n"
+          "expect pref Kept == 5\n"
+          "expect pref ProbeGone == 1\n"
+          "expect timesLogged \"loaded Startup\" == 2\n"
+          "wait 5 frames\n");
+    const std::string script = (root / "relaunch.play").string();
+    const std::string prefs = (root / "prefs.db").string();
+    for (const auto& store :
+         std::vector<std::vector<std::string>>{{"--fresh"}, {"--prefs", prefs}}) {
+        SCOPED_TRACE(store.front());
+        std::vector<std::string> args = {"run", "--content", root.string(), "--script", script};
+        args.insert(args.end(), store.begin(), store.end());
+        const Outcome o = offroad(args);
+        EXPECT_EQ(o.code, 0) << o.err;
+        const auto first = o.out.find("run: start scene Startup");
+        ASSERT_NE(first, std::string::npos) << o.out;
+        EXPECT_NE(o.out.find("run: start scene Startup", first + 1), std::string::npos) << o.out;
+        EXPECT_TRUE(has(o.out, "run: ended after 15 frames, 0.250 s of game time")) << o.out;
+    }
+    EXPECT_EQ(offroad({"prefs", "--prefs", prefs, "get", "Kept"}).out, "5\n");
 }
 
 TEST_F(CommandLineTest, CheckPassesSoundContent) {

@@ -5,6 +5,7 @@
 #include "ScriptProbe.h"
 #include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
+#include "engine/platform/MemoryPreferences.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -18,30 +19,33 @@ using test::ScriptProbe;
 // "Start": Canvas (a probe that loads "Menu" after 1 s of game time) with an inactive child
 // Panel, a button Finish that sends the probe "Finish", a HUD control Gas; Truck at (1, 2, 3)
 // turned 90 degrees. "Menu": Menu with an inactive child Resumer.
+void addScenes(Runtime& rt) {
+    rt.scenes().addScene(
+        {0, "Start", {}, [](Runtime& r) {
+             GameObject& canvas = r.createObject("Canvas");
+             auto& probe = canvas.addComponent<ScriptProbe>();
+             probe.LoadScene = "Menu";
+             probe.LoadAfter = 1.0f;
+             GameObject& panel = r.createObject("Panel", &canvas.transform());
+             panel.setActive(false);
+             r.createObject("Hidden", &panel.transform()).addComponent<Button>();
+             auto& finish = r.createObject("Finish", &canvas.transform()).addComponent<Button>();
+             finish.onClick.actions.push_back({Ref<GameObject>(canvas), "Finish", false, {}});
+             r.createObject("Gas", &canvas.transform()).addComponent<HudControl>();
+             Transform& truck = r.createObject("Truck").transform();
+             truck.setPosition({1, 2, 3});
+             truck.setEulerAngles({0, 90, 0});
+         }});
+    rt.scenes().addScene({1, "Menu", {}, [](Runtime& r) {
+                              GameObject& menu = r.createObject("Menu");
+                              r.createObject("Resumer", &menu.transform()).setActive(false);
+                          }});
+}
+
 struct ScriptedGame {
     explicit ScriptedGame(PlaytestRunner::Settings settings = {}) : runner(rt, settings) {
         rt.log().addSink(&sink);
-        rt.scenes().addScene(
-            {0, "Start", {}, [](Runtime& r) {
-                 GameObject& canvas = r.createObject("Canvas");
-                 auto& probe = canvas.addComponent<ScriptProbe>();
-                 probe.LoadScene = "Menu";
-                 probe.LoadAfter = 1.0f;
-                 GameObject& panel = r.createObject("Panel", &canvas.transform());
-                 panel.setActive(false);
-                 r.createObject("Hidden", &panel.transform()).addComponent<Button>();
-                 auto& finish =
-                     r.createObject("Finish", &canvas.transform()).addComponent<Button>();
-                 finish.onClick.actions.push_back({Ref<GameObject>(canvas), "Finish", false, {}});
-                 r.createObject("Gas", &canvas.transform()).addComponent<HudControl>();
-                 Transform& truck = r.createObject("Truck").transform();
-                 truck.setPosition({1, 2, 3});
-                 truck.setEulerAngles({0, 90, 0});
-             }});
-        rt.scenes().addScene({1, "Menu", {}, [](Runtime& r) {
-                                  GameObject& menu = r.createObject("Menu");
-                                  r.createObject("Resumer", &menu.transform()).setActive(false);
-                              }});
+        addScenes(rt);
         rt.scenes().loadNow("Start");
     }
 
@@ -155,6 +159,11 @@ TEST(PlaytestRunnerExpect, ComparesWhatItReads) {
         {"expect timescale == 1", ""},
         {"expect errors == 0", ""},
         {"expect logged \"loaded Start\"", ""},
+        {"expect timesLogged \"loaded Start\" == 1", ""},
+        {"expect timesLogged \"loaded\" == 2", "saw 1"},
+        {"expect exists Canvas/Panel/Hidden", ""},
+        {"expect exists Canvas/Ghost", "saw false"},
+        {"expect exists Canvas/Ghost false", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -342,11 +351,11 @@ TEST(PlaytestRunner, ARunLimitStopsTheScript) {
         const char* problem;
     };
     const Case cases[] = {
-        {{1.0f / 60, 10, std::nullopt}, "wait 1s", "the run limit of 10 frames was reached"},
-        {{1.0f / 60, std::nullopt, 0.5},
+        {{1.0f / 60, 10, std::nullopt, {}}, "wait 1s", "the run limit of 10 frames was reached"},
+        {{1.0f / 60, std::nullopt, 0.5, {}},
          "wait until scene Nowhere timeout 5",
          "the run limit of 0.5 s was reached"},
-        {{0.1f, 100, std::nullopt},
+        {{0.1f, 100, std::nullopt, {}},
          "at 20 expect frame == 0",
          "the run limit of 100 frames was reached"},
     };
@@ -357,6 +366,145 @@ TEST(PlaytestRunner, ARunLimitStopsTheScript) {
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->problem, c.problem);
     }
+}
+
+TEST(PlaytestRunner, AnObjectDoesNotExistOnceDestroyed) {
+    ScriptedGame g;
+    g.rt.destroy(g.rt.find("Canvas")->transform().find("Panel")->gameObject());
+    EXPECT_FALSE(
+        g.play("expect exists Canvas/Panel false\nexpect exists Canvas/Panel/Hidden false\n"));
+    const auto failure = g.play("expect active Canvas/Panel == false\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem,
+              "expected active Canvas/Panel == false; saw no object named \"Canvas/Panel\"");
+}
+
+TEST(PlaytestRunner, WritesFieldsAsASceneFileSetsThem) {
+    ScriptedGame g;
+    g.rt.createTemplate("Spare");
+    const auto failure = g.play(
+        "set field Canvas:ScriptProbe.Done true\n"
+        "set field Canvas:ScriptProbe.Count -4\n"
+        "set field Canvas:ScriptProbe.Level 0.5\n"
+        "set field Canvas:ScriptProbe.Label \"two words\"\n"
+        "set field Canvas:ScriptProbe.Marks 7 8 9\n"
+        "set field Canvas:ScriptProbe.Target Canvas/Panel/Hidden\n"
+        "expect field Canvas:ScriptProbe.Target == Canvas/Panel/Hidden\n"
+        "set field Canvas:ScriptProbe.Target null\n"
+        "expect field Canvas:ScriptProbe.Target == null\n"
+        "set field Canvas/Panel/Hidden:Button.interactable false\n"
+        "expect field Canvas/Panel/Hidden:Button.interactable == false\n"
+        "set field Canvas/Finish:Button.onClick [{\"target\": \"Canvas\", \"message\": \"Add\", "
+        "\"argument\": 2}]\n"
+        "click Canvas/Finish\n");
+    EXPECT_FALSE(failure) << failure->text();
+    const ScriptProbe& probe = g.probe();
+    EXPECT_TRUE(probe.Done);
+    EXPECT_EQ(probe.Count, -4 + 2);
+    EXPECT_EQ(probe.Level, 0.5f);
+    EXPECT_EQ(probe.Label, "two words");
+    EXPECT_EQ(probe.Marks, (std::vector<int>{7, 8, 9}));
+
+    EXPECT_FALSE(g.play("set field Canvas:ScriptProbe.Target @Spare\n"));
+    EXPECT_EQ(probe.Target.get(), g.rt.findTemplate("Spare"));
+}
+
+TEST(PlaytestRunner, AFieldThatCannotBeWrittenFailsAndSaysWhy) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"set field Canvas:ScriptProbe.Count \"three\"",
+         "ScriptProbe.Count: expected an integer, got string"},
+        {"set field Canvas:ScriptProbe.Marks [1, \"x\"]",
+         "ScriptProbe.Marks[1]: expected an integer, got string"},
+        {"set field Canvas:ScriptProbe.Target Nowhere",
+         "ScriptProbe.Target: no object named \"Nowhere\""},
+        {"set field Canvas:ScriptProbe.Target 3",
+         "ScriptProbe.Target: expected an object path, got number"},
+        {"set field Canvas/Finish:Button.onClick [{\"target\": \"Nowhere\", \"message\": \"Add\"}]",
+         "Button.onClick[0].target: no object named \"Nowhere\""},
+        {"set field Nowhere:ScriptProbe.Done true", "no object named \"Nowhere\""},
+        {"set field Truck:ScriptProbe.Done true", "Truck has no ScriptProbe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        const auto failure = g.play(c.line);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, c.problem);
+    }
+}
+
+// A game that can be quit and started again: the runtime goes, the store stays.
+struct RelaunchedGame {
+    RelaunchedGame() {
+        launch();
+        runner.emplace(*rt, PlaytestRunner::Settings{1.0f / 60, {}, {}, [this](LogSink& listener) {
+                                                         return relaunch(listener);
+                                                     }});
+        rt->scenes().loadNow("Start");
+    }
+    void launch() {
+        rt = std::make_unique<Runtime>();
+        rt->setPrefs(store);
+        addScenes(*rt);
+    }
+
+    PlaytestRunner::Relaunched relaunch(LogSink& listener) {
+        rt.reset();
+        launch();
+        rt->log().addSink(&listener);
+        if (!restartProblem.empty()) return {*rt, restartProblem};
+        rt->scenes().loadNow("Start");
+        return {*rt, {}};
+    }
+
+    std::optional<PlaytestFailure> play(const std::string& script) {
+        return runner->run(parsePlaytest(script, "t.play"));
+    }
+
+    MemoryPreferences store;
+    std::unique_ptr<Runtime> rt;
+    std::optional<PlaytestRunner> runner;  // goes before the runtime it listens to
+    std::string restartProblem;            // the next start fails with it when set
+};
+
+TEST(PlaytestRunnerRelaunch, StartsAgainOnTheSameStoreAndKeepsTheRunsClockAndLog) {
+    RelaunchedGame g;
+    EXPECT_FALSE(
+        g.play("set pref Kept int 7\n"
+               "set field Canvas:ScriptProbe.SaveOnDestroy true\n"
+               "wait 0.5s\n"
+               "relaunch\n"
+               "expect scene Start\n"
+               "expect frame == 0\n"
+               "expect pref Kept == 7\n"
+               "expect pref ProbeGone == 1\n"
+               "expect field Canvas:ScriptProbe.SaveOnDestroy == false\n"
+               "expect timesLogged \"loaded Start\" == 2\n"
+               "at 0.75 expect frame == 15\n"
+               "wait until scene Menu timeout 5\n"
+               "relaunch\n"
+               "expect timesLogged \"loaded Menu\" == 1\n"));
+    EXPECT_EQ(g.rt->scenes().activeSceneName(), "Start");
+}
+
+TEST(PlaytestRunnerRelaunch, AGameThatDoesNotStartAgainFailsTheLine) {
+    RelaunchedGame g;
+    g.restartProblem = "the scene \"Start\" failed to load";
+    const auto failure = g.play("wait 1 frame\nrelaunch\nexpect scene Start\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->where, "t.play:2");
+    EXPECT_EQ(failure->problem, "the game did not start again: the scene \"Start\" failed to load");
+}
+
+TEST(PlaytestRunnerRelaunch, NeedsAGameThatCanStartAgain) {
+    ScriptedGame g;
+    const auto failure = g.play("relaunch\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, "this run cannot relaunch the game");
 }
 
 }  // namespace

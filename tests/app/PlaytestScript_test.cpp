@@ -110,6 +110,16 @@ TEST(PlaytestScript, ReadsConditions) {
         {"expect field A/B:ScriptProbe.Label == \"two words\"", Subject::Kind::Field, "A/B",
          Compare::Equal, "two words", 0},
         {"expect timescale < 0.5", Subject::Kind::TimeScale, "", Compare::Less, 0.5, 0},
+        {"expect field A/B:ScriptProbe.Marks == [\"a b\",\"#c\" ]",
+         Subject::Kind::Field,
+         "A/B",
+         Compare::Equal,
+         {"a b", "#c"},
+         0},
+        {"expect exists Menu/Resumer false", Subject::Kind::Exists, "Menu/Resumer", Compare::Equal,
+         false, 0},
+        {"expect timesLogged \"loaded GDPR\" == 1", Subject::Kind::TimesLogged, "loaded GDPR",
+         Compare::Equal, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -194,6 +204,33 @@ TEST(PlaytestScript, ReadsPreferenceCommands) {
     EXPECT_EQ(parseAs<DeletePref>("delete pref LoadLevel").key, "LoadLevel");
 }
 
+TEST(PlaytestScript, ReadsFieldWrites) {
+    struct Case {
+        const char* line;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {"set field GameCanvas:ScriptProbe.Done true", true},
+        {"set field GameCanvas:ScriptProbe.Count -3", -3},
+        {"set field GameCanvas:ScriptProbe.Label \"two words\"", "two words"},
+        {"set field GameCanvas:ScriptProbe.Label idle", "idle"},
+        {"set field GameCanvas:ScriptProbe.Target GameCanvas/Panel", "GameCanvas/Panel"},
+        {"set field GameCanvas:ScriptProbe.Target null", nullptr},
+        {"set field GameCanvas:ScriptProbe.Marks 1 2", {1.0, 2.0}},
+        {"set field GameCanvas:ScriptProbe.Marks [1, 2]", {1, 2}},
+        {"set field GameCanvas:ScriptProbe.Marks [{\"target\": \"A b\", \"message\": \"Go\"}]",
+         nlohmann::json::array({{{"target", "A b"}, {"message", "Go"}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SetField got = parseAs<SetField>(c.line);
+        EXPECT_EQ(got.field.path, "GameCanvas");
+        EXPECT_EQ(got.field.component, "ScriptProbe");
+        EXPECT_EQ(got.value, c.value);
+    }
+    parseAs<Relaunch>("relaunch");
+}
+
 TEST(PlaytestScript, NamesTheProblemOfABadLine) {
     struct Case {
         const char* line;
@@ -220,7 +257,15 @@ TEST(PlaytestScript, NamesTheProblemOfABadLine) {
         {"set pref LoadLevel 2", "expected a value"},
         {"set pref LoadLevel text 2", "expected the type int or float"},
         {"set pref Sens float inf", "expected a number"},
-        {"set LoadLevel int 2", "expected \"set pref KEY\""},
+        {"set LoadLevel int 2", "expected \"set pref KEY\" or \"set field"},
+        {"delete LoadLevel", "expected \"delete pref KEY\""},
+        {"set field Probe:ScriptProbe.Done", "expected a value to write"},
+        {"set field Probe.Done true", "expected a field as OBJECT:Component.Field"},
+        {"set field Probe:Nothing.Done true", "no component type named \"Nothing\""},
+        {"set field Probe:ScriptProbe.Missing 1", "ScriptProbe has no field \"Missing\""},
+        {"set field Probe:ScriptProbe.Marks[0] 1", "leave out the [INDEX]"},
+        {"relaunch now", "unexpected \"now\""},
+        {"expect exists", "expected an object path"},
         {"expect", "expected a value to read"},
         {"expect speed == 3", "unknown value \"speed\""},
         {"expect pref Sens >", "expected a value to compare with"},
@@ -239,6 +284,72 @@ TEST(PlaytestScript, NamesTheProblemOfABadLine) {
         SCOPED_TRACE(c.line);
         const std::string problem = problemOf(c.line);
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+}
+
+TEST(PlaytestScript, ReadsRunConditionsFromTheTop) {
+    const PlaytestScript script = parsePlaytest(
+        "# Turkish on a small screen\n"
+        "#! --language Turkish --seed 7\n"
+        "\n"
+        "  #! --screen=800x600 --frame-time 0.02 --memory 1024 --graphics-memory 256 --cores 2\n"
+        "wait 1\n"
+        "# #! after a command is a comment when it is not at the start of its line\n",
+        "t.play");
+    const RunConditions& c = script.conditions;
+    EXPECT_EQ(c.device.language, "Turkish");
+    EXPECT_EQ(c.device.screen, "800x600");
+    EXPECT_EQ(c.device.memoryMB, 1024);
+    EXPECT_EQ(c.device.graphicsMemoryMB, 256);
+    EXPECT_EQ(c.device.cores, 2);
+    EXPECT_EQ(c.seed, 7u);
+    EXPECT_EQ(c.frameTime, 0.02f);
+    EXPECT_EQ(script.conditionsSource,
+              "--language Turkish --seed 7 --screen=800x600 --frame-time 0.02 --memory 1024 "
+              "--graphics-memory 256 --cores 2");
+    EXPECT_EQ(script.steps.size(), 1u);
+
+    const PlaytestScript plain = parsePlaytest("wait 1\n", "t.play");
+    EXPECT_FALSE(plain.conditions.seed);
+    EXPECT_EQ(plain.conditions.effectiveSeed(), RunConditions::kDefaultSeed);
+    EXPECT_EQ(plain.conditions.effectiveFrameTime(), RunConditions::kDefaultFrameTime);
+}
+
+TEST(PlaytestScript, RefusesRunConditionsItCannotUse) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"#! --prefs p.db\n", 1,
+         "--prefs cannot be set by a script; #! lines set only --memory, --graphics-memory, "
+         "--cores, --language, --screen, --frame-time, --seed"},
+        {"#! --fresh\n", 1, "--fresh cannot be set by a script"},
+        {"#! --scene=Menu\n", 1, "--scene cannot be set by a script"},
+        {"#! --help\n", 1, "--help cannot be set by a script"},
+        {"#! --memory lots\n", 1, "--memory"},
+        {"#! --frame-time -1\n", 1, "--frame-time"},
+        {"#! --screen wide\n", 1, "expected WIDTHxHEIGHT"},
+        {"#! --language\n", 1, "--language"},
+        {"#! Turkish\n", 1, "Turkish"},
+        {"#!\n", 1, "expected run options after #!"},
+        {"#! --language \"Turkish\n", 1, "a quoted text is not closed"},
+        {"wait 1\n#! --seed 2\n", 2, "run options (#!) go at the top of the script"},
+        {"#! --seed 2\n#! --language Turkish --seed 3\n", 2, "--seed is set on line 1 already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        try {
+            parsePlaytest(c.script, "t.play");
+            ADD_FAILURE() << "parsed";
+        } catch (const ScriptError& e) {
+            ASSERT_EQ(e.problems().size(), 1u);
+            const std::string& p = e.problems().front();
+            const std::string where = "t.play:" + std::to_string(c.line) + ": ";
+            EXPECT_EQ(p.rfind(where, 0), 0u) << p;
+            EXPECT_NE(p.find(c.problem), std::string::npos) << p;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 #   cmake -DOFFROAD=<offroad binary> -DSCRIPT=<file.play> -DWORK=<work folder> -P RunPlaytest.cmake
 # The run starts from a fresh preferences store, in its own work folder, with the user data
 # folder moved into it, so a playtest never reads or writes the tester's own game data. The
-# event log is kept in WORK/events.log.
+# event log is kept in WORK/events.log. Nothing but --fresh is passed: whatever else a script
+# needs it sets on its own "#!" lines, so the same command replays it by hand.
 foreach(required OFFROAD SCRIPT WORK)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "RunPlaytest.cmake needs -D${required}=...")
@@ -24,5 +25,6 @@ file(WRITE "${WORK}/events.log" "${events}")
 if(NOT result EQUAL 0)
     message("${events}")
     message(FATAL_ERROR "playtest ${SCRIPT} failed (exit ${result}):\n${errors}\n"
-                        "event log: ${WORK}/events.log")
+                        "event log: ${WORK}/events.log\n"
+                        "replay: ${OFFROAD} run --fresh --script ${SCRIPT}")
 endif()

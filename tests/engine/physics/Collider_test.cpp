@@ -169,8 +169,9 @@ TEST_F(ColliderTest, AnExactMeshCannotRideOnADynamicBody) {
 
     mesh.setConvex(false);
     steps(1);
-    EXPECT_TRUE(sink.contains("ShakeRock (MeshCollider): an exact shape cannot move with a "
-                              "dynamic body"));
+    EXPECT_TRUE(
+        sink.contains("ShakeRock (MeshCollider): an exact shape cannot move with a "
+                      "dynamic body"));
     steps(60);
     EXPECT_LT(body.position().y, 0.0f) << "left out, the rock has nothing to stand on";
     EXPECT_EQ(sink.errorCount(), 1) << "said once";

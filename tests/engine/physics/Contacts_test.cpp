@@ -41,7 +41,8 @@ class ContactLog : public Component {
 
   private:
     void note(const char* what, Collider& other) {
-        if (events) events->push_back(gameObject().name() + " " + what + " " + other.gameObject().name());
+        if (events)
+            events->push_back(gameObject().name() + " " + what + " " + other.gameObject().name());
     }
 };
 std::vector<std::string>* ContactLog::events = nullptr;

@@ -90,7 +90,8 @@ TEST_F(RigidbodyTest, TeleportMovesTheBodyAndKeepsItsVelocity) {
 TEST_F(RigidbodyTest, FrozenAxesHold) {
     Rigidbody& body = box("Truck", {0, 10, 0});
     // Freeze position x and z: the body may settle vertically and turn, not drive away.
-    body.setConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ);
+    body.setConstraints(RigidbodyConstraints::FreezePositionX |
+                        RigidbodyConstraints::FreezePositionZ);
     EXPECT_EQ(body.constraints(), 10);
     body.setVelocity({5, 0, 5});
     body.addForce({100, 0, -100}, ForceMode::Impulse);
@@ -101,7 +102,8 @@ TEST_F(RigidbodyTest, FrozenAxesHold) {
     EXPECT_LT(body.position().y, 10.0f);
     EXPECT_GT(std::abs(body.angularVelocity().y), 1.0f);
 
-    body.setConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+    body.setConstraints(RigidbodyConstraints::FreezeRotation |
+                        RigidbodyConstraints::FreezePositionY);
     body.addTorque({10, 10, 10}, ForceMode::Impulse);
     const Quat turned = body.rotation();
     const float height = body.position().y;
@@ -193,11 +195,11 @@ TEST_F(RigidbodyTest, ExplosionFallsLinearlyToNothingAtTheRadius) {
         float expected;
         Vec3 direction;
     } cases[] = {
-        {{0, 0, 0}, 100.0f, {0, 1, 0}},    // right at the centre it is thrown straight up
-        {{5, 0, 0}, 50.0f, {1, 0, 0}},     // half way: half the force
+        {{0, 0, 0}, 100.0f, {0, 1, 0}},  // right at the centre it is thrown straight up
+        {{5, 0, 0}, 50.0f, {1, 0, 0}},   // half way: half the force
         {{0, 0, -2.5f}, 75.0f, {0, 0, -1}},
-        {{10, 0, 0}, 0.0f, {1, 0, 0}},     // at the radius: nothing
-        {{0, 12, 0}, 0.0f, {0, 1, 0}},     // beyond: nothing
+        {{10, 0, 0}, 0.0f, {1, 0, 0}},  // at the radius: nothing
+        {{0, 12, 0}, 0.0f, {0, 1, 0}},  // beyond: nothing
     };
     const Vec3 centre{0, 50, 0};
     for (const Case& c : cases) {

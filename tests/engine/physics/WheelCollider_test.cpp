@@ -44,8 +44,8 @@ class WheelColliderTest : public PhysicsTest {
         c.body = &o.addComponent<Rigidbody>();
         c.body->setMass(1200);
         c.body->setCenterOfMass({0, -0.3f, 0});
-        const Vec3 places[] = {{-0.9f, -0.2f, 1.4f}, {0.9f, -0.2f, 1.4f}, {-0.9f, -0.2f, -1.4f},
-                               {0.9f, -0.2f, -1.4f}};
+        const Vec3 places[] = {
+            {-0.9f, -0.2f, 1.4f}, {0.9f, -0.2f, 1.4f}, {-0.9f, -0.2f, -1.4f}, {0.9f, -0.2f, -1.4f}};
         for (int i = 0; i < 4; ++i) {
             GameObject& w = rt.createObject("Wheel" + std::to_string(i), &o.transform());
             w.transform().setLocalPosition(places[i]);
@@ -121,8 +121,7 @@ TEST_F(WheelColliderTest, InTheAirTheWheelsHangAndFindNoGround) {
         Vec3 position;
         Quat rotation;
         w->getWorldPose(position, rotation);
-        EXPECT_NEAR(position.y, w->transform().position().y - 0.3f, 1e-3f)
-            << "fully extended";
+        EXPECT_NEAR(position.y, w->transform().position().y - 0.3f, 1e-3f) << "fully extended";
     }
     c.drive(200);
     steps(10);

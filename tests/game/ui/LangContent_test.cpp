@@ -106,6 +106,7 @@ TEST_F(LangContentTest, EveryLevelTypesAMessageIntoItsFadingPanel) {
 
         const std::string text = textOf("ShakeT", "English");
         ASSERT_FALSE(text.empty());
+        play(0.2f);  // a hint volume around the vehicle's start has spoken by now
         const std::size_t sent = sink.records.size();
         rt.sendMessage(info, "LangThis", std::string("ShakeT"));
         play(static_cast<float>(text.size()) * kLetterSeconds + 0.5f);
@@ -165,7 +166,13 @@ TEST_F(LangContentTest, TheWelcomeHintSpeaksTheDeviceLanguage) {
         const bool fallsBack = std::string(c.device) != c.shown;
         rt.service<DeviceInfo>().systemLanguage = c.device;
         enter("Tutorial");
-        ASSERT_EQ(sink.errorCount(), 0);
+        // The vehicle starts inside the welcome volume, so the hint may already have spoken, with
+        // the fallback's own error line; nothing else may have gone wrong.
+        for (const LogRecord& r : sink.records) {
+            if (r.level == LogLevel::Error &&
+                r.text.find("The specified language does not exist") != 0)
+                ADD_FAILURE() << r.text;
+        }
         playerBody();
         play(4.0f);
         const std::string expected = textOf("tutoWelcome", c.shown);

@@ -1,0 +1,16 @@
+#include "game/vehicle/ATVDireksiyon.h"
+
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(ATVDireksiyon, Component) {
+    t.field("myWh", &ATVDireksiyon::myWh);
+}
+
+void ATVDireksiyon::update() {
+    transform().setLocalEulerAngles({0, myWh->steerAngle * 0.5f, 0});
+}
+
+}  // namespace offroad
