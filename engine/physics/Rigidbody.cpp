@@ -383,8 +383,7 @@ void Rigidbody::movePart(Collider& part) {
 }
 
 void Rigidbody::pushSettingsToBody() {
-    applyMass();
-    applyGravity();
+    applyMass();  // and the gravity, which a mass change resets
     applyFreezing();
     applyCollisionDetection();
     body_->setDamping(0, 0);  // drag is applied the engine's way, see applyDrag

@@ -155,7 +155,7 @@ class Rigidbody : public Component {
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;
     // What Bullet collides: the compound, or the one part itself when there is only one and it
-    // sits at the centre of mass (a compound of one costs a good deal more per contact).
+    // sits at the centre of mass (a compound adds a pass over its children to every contact).
     btCollisionShape* shape_ = nullptr;
     CollisionOwner owner_;
     std::vector<Collider*> parts_;          // every collider attached to this body
