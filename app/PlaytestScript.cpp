@@ -176,12 +176,12 @@ Subject fieldSubject(const std::string& ref) {
     s.field = std::string(rest.substr(0, bracket));
     for (rest = bracket == std::string_view::npos ? "" : rest.substr(bracket); !rest.empty();) {
         const auto close = rest.find(']');
-        const auto index =
-            close == std::string_view::npos ? std::nullopt : toWhole(rest.substr(1, close - 1));
-        if (rest.front() != '[' || !index || *index < 0) {
+        const long index =
+            close == std::string_view::npos ? -1 : toWhole(rest.substr(1, close - 1)).value_or(-1);
+        if (rest.front() != '[' || index < 0) {
             throw LineError{fmt::format("expected [INDEX] after the field name in \"{}\"", ref)};
         }
-        s.indexes.push_back(static_cast<std::size_t>(*index));
+        s.indexes.push_back(static_cast<std::size_t>(index));
         rest = rest.substr(close + 1);
     }
     const ComponentType* type = ComponentRegistry::instance().find(s.component);
