@@ -11,7 +11,7 @@ class Runtime;
 // What the device tells about itself. Headless runs report a mid-range phone unless the
 // command line overrides a value.
 class DeviceInfo final : public Service {
-public:
+  public:
     explicit DeviceInfo(Runtime&) {}
 
     int systemMemoryMB = 3072;
@@ -23,7 +23,7 @@ public:
 
 // The screen in pixels.
 class Screen final : public Service {
-public:
+  public:
     explicit Screen(Runtime&) {}
 
     int width = 1920;

@@ -270,7 +270,8 @@ class TypeBuilder {
     template <class G, class S>
     TypeBuilder& property(const char* fieldName, G (T::*getter)() const, void (T::*setter)(S)) {
         using V = std::remove_cvref_t<G>;
-        static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
+        static_assert(std::is_same_v<V, std::remove_cvref_t<S>>,
+                      "getter and setter disagree on the type");
         type_.fields.push_back(
             FieldInfo{fieldName,
                       [setter](Component& c, const nlohmann::json& j, FieldReadContext& ctx) {
