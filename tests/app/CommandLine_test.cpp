@@ -96,6 +96,30 @@ TEST_F(CommandLineTest, RunPrintsTheSameLogEveryTime) {
     EXPECT_EQ(run(args).out, first.out);
 }
 
+// The real game, physics and all: a truck driven through a level, twice, with one seed and frame
+// time, ends in the same place at the same speed, to the last digit the log prints.
+TEST(Determinism, ARealLevelDrivenTwicePrintsTheSameLog) {
+    const fs::path script = fs::path(::testing::TempDir()) / "offroad_determinism.play";
+    std::ofstream(script) << R"(set pref result_gdpr int 1
+set pref LoadLevel int 2
+set pref LevelState int 0
+wait until scene Menu timeout 5
+send MenuCamera Show
+wait until scene Level2 timeout 10
+hold control GasP 4
+print position Vehicle0
+print rotation Vehicle0
+print Vehicle0:VehicleController.speed
+print Vehicle0:VehicleController.engineRpm
+)";
+    const std::vector<std::string> args = {"run", "--fresh",  "--seed",
+                                           "5",   "--script", script.string()};
+    const Outcome first = offroad(args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(has(first.out, "position Vehicle0 = [")) << first.out;
+    EXPECT_EQ(offroad(args).out, first.out);
+}
+
 TEST_F(CommandLineTest, RunStartsInAChosenScene) {
     EXPECT_TRUE(has(run({"--frames", "1", "--scene", "Menu"}).out,
                     "[   0.000] scene: loaded Menu (build index 8)"));
