@@ -69,9 +69,11 @@ void loadScene(const fs::path& root, const fs::path& file, Problems& problems,
     WakeErrors wakeErrors(file.string(), problems);
     rt.log().addSink(&wakeErrors);
     try {
-        const std::vector<GameObject*> roots =
-            SceneLoader(rt, rt.scenes().contentRoot()).loadFile(file);
-        if (use) use(roots);
+        // What the file made: its scene objects and the templates it copies at run time.
+        std::vector<GameObject*> made = SceneLoader(rt, rt.scenes().contentRoot()).loadFile(file);
+        const std::vector<GameObject*>& templates = rt.templates();
+        made.insert(made.end(), templates.begin(), templates.end());
+        if (use) use(made);
     } catch (const SceneError& e) {
         add(problems, e);
     }

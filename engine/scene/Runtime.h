@@ -72,6 +72,7 @@ class Runtime {
     template <class T>
     std::vector<T*> findObjectsOfType() const;
     GameObject* findTemplate(std::string_view name) const;
+    const std::vector<GameObject*>& templates() const { return templates_; }
     std::vector<GameObject*> rootObjects() const;
 
     // Runs the handler `message` on every component of `target` that has one.

@@ -384,11 +384,15 @@ TEST_F(CommandLineTest, CheckWarnsButPassesWhenAComponentFailsAsItsSceneWakesAlo
 
 TEST_F(CommandLineTest, CheckFindsKeysTheLocalisationLacks) {
     write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Hint",
-        "components": [ { "type": "TextTrigger", "s": "tutoNowhere" } ] } ] })");
+        "components": [ { "type": "TextTrigger", "s": "tutoNowhere" } ] } ],
+        "templates": [ { "name": "Spawned", "children": [ { "name": "Zone",
+        "components": [ { "type": "TextTrigger", "s": "tutoSpawned" } ] } ] } ] })");
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 1) << o.out;
     EXPECT_TRUE(has(o.out, "key \"tutoNowhere\" is sent by the game but missing in English"))
         << o.out;
+    EXPECT_TRUE(has(o.out, "key \"tutoSpawned\" is sent by the game but missing in English"))
+        << "keys sent from templates count too: " << o.out;
 }
 
 TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
