@@ -32,7 +32,11 @@ class PhysicsSettingsTest : public ::testing::Test {
     }
 
     Runtime rt;
-    fs::path file = fs::temp_directory_path() / "offroad_physics_settings_test.json";
+    // One file per test: CTest runs the tests of this fixture side by side.
+    fs::path file =
+        fs::temp_directory_path() /
+        ("offroad_physics_settings_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
 };
 
 TEST_F(PhysicsSettingsTest, TheMatrixKeepsListedLayersApartAndGravityApplies) {
