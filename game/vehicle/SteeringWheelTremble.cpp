@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Path.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
@@ -14,15 +15,6 @@ OFFROAD_REGISTER(SteeringWheelTremble, Component) {
     t.field("tremble", &SteeringWheelTremble::tremble);
 }
 
-namespace {
-// Runs from 0 up to `length` and back down as `t` grows; 0 for an empty range.
-float pingPong(float t, float length) {
-    if (length <= 0) return 0;
-    const float cycle = std::fmod(std::abs(t), 2 * length);
-    return length - std::abs(cycle - length);
-}
-}  // namespace
-
 void SteeringWheelTremble::update() {
     const VehicleController& car = gameObject().requireComponent<VehicleController>();
     Transform* model = car.steeringWheelModel.get();
@@ -33,7 +25,7 @@ void SteeringWheelTremble::update() {
     const float rate = std::min(car.speed / 5, 0.9f);
     const float steer = car.wheelColliders.at(VehicleController::FrontLeft)->steerAngle;
     model->setLocalEulerAngles(
-        {0, 0, 2 * steer + (tremble - pingPong(rt.clock().time() * rate, tremble))});
+        {0, 0, 2 * steer + (tremble - math::pingPong(rt.clock().time() * rate, tremble))});
 }
 
 }  // namespace offroad
