@@ -6,7 +6,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/Registration.h"
 
 namespace offroad {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/Registration.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace offroad {
