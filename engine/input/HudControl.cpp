@@ -1,7 +1,7 @@
 #include "engine/input/HudControl.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

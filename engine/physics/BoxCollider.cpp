@@ -3,7 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/BulletMath.h"
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

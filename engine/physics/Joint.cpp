@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

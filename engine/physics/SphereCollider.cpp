@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

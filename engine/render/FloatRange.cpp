@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -4,7 +4,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

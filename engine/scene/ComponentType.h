@@ -2,8 +2,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -143,10 +143,14 @@ const FieldKind& boolean() {
 
 const FieldKind& integer(std::size_t size, bool isSigned) {
     switch (size) {
-        case 1: return isSigned ? integerOf<std::int8_t>() : integerOf<std::uint8_t>();
-        case 2: return isSigned ? integerOf<std::int16_t>() : integerOf<std::uint16_t>();
-        case 4: return isSigned ? integerOf<std::int32_t>() : integerOf<std::uint32_t>();
-        default: return isSigned ? integerOf<std::int64_t>() : integerOf<std::uint64_t>();
+        case 1:
+            return isSigned ? integerOf<std::int8_t>() : integerOf<std::uint8_t>();
+        case 2:
+            return isSigned ? integerOf<std::int16_t>() : integerOf<std::uint16_t>();
+        case 4:
+            return isSigned ? integerOf<std::int32_t>() : integerOf<std::uint32_t>();
+        default:
+            return isSigned ? integerOf<std::int64_t>() : integerOf<std::uint64_t>();
     }
 }
 
@@ -242,9 +246,8 @@ json FieldInfo::write(const Component& component) const {
 }
 
 void FieldInfo::copy(const Component& src, Component& dst, const ObjectRemap& remap) const {
-    view(src, [&](const void* from) {
-        update(dst, [&](void* to) { kind->copy(from, to, remap); });
-    });
+    view(src,
+         [&](const void* from) { update(dst, [&](void* to) { kind->copy(from, to, remap); }); });
 }
 
 }  // namespace offroad

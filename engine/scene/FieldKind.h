@@ -206,7 +206,9 @@ struct FieldCodec<std::vector<E>> : detail::KindCodec<std::vector<E>> {
             fieldKind<E>(),
             ListKind::Access{
                 [](const void* list) { return static_cast<const std::vector<E>*>(list)->size(); },
-                [](void* list, std::size_t size) { static_cast<std::vector<E>*>(list)->resize(size); },
+                [](void* list, std::size_t size) {
+                    static_cast<std::vector<E>*>(list)->resize(size);
+                },
                 [](void* list, std::size_t index) -> void* {
                     return &(*static_cast<std::vector<E>*>(list))[index];
                 }});

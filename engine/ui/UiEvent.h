@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/Runtime.h"
 #include "engine/scene/FieldKind.h"
+#include "engine/scene/Runtime.h"
 #include "engine/ui/BoundAction.h"
 
 namespace offroad {

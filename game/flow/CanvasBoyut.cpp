@@ -1,6 +1,6 @@
 #include "game/flow/CanvasBoyut.h"
 
-#include "engine/scene/Registration.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

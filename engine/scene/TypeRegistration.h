@@ -71,14 +71,13 @@ class TypeBuilder {
     // A field the scene file can set, a copy carries over and a script can read.
     template <class M>
     TypeBuilder& field(const char* fieldName, M T::*member) {
-        return add(FieldInfo{
-            fieldName, &fieldKind<M>(),
-            [member](const Component& c, const FieldInfo::ValueView& use) {
-                use(&(static_cast<const T&>(c).*member));
-            },
-            [member](Component& c, const FieldInfo::ValueUpdate& use) {
-                use(&(static_cast<T&>(c).*member));
-            }});
+        return add(FieldInfo{fieldName, &fieldKind<M>(),
+                             [member](const Component& c, const FieldInfo::ValueView& use) {
+                                 use(&(static_cast<const T&>(c).*member));
+                             },
+                             [member](Component& c, const FieldInfo::ValueUpdate& use) {
+                                 use(&(static_cast<T&>(c).*member));
+                             }});
     }
 
     // A field with its own accessors, for state that is not a plain member.
