@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,8 @@ TEST(SceneLoader, EveryKindOfProblemNamesFilePathAndReason) {
         {R"({"objects": [ {"include": "prefabs/Car.json", "scale": "big"} ]})",
          "scene.json: objects[0].scale: expected an array of 3 numbers"},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "offroad-bad-content-test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("offroad-bad-content-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs/Named.json") << R"({"name": 5})";
     std::ofstream(dir / "prefabs/Car.json") << R"({"name": "A"})";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,8 @@ TEST_F(ScenesTest, UnknownSceneIsLoggedAndTheSceneStays) {
 }
 
 TEST_F(ScenesTest, AFailedLoadMidGameLeavesTheSceneAsItWasWithTheProblemLogged) {
-    const auto dir = std::filesystem::temp_directory_path() / "offroad-failed-load-test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("offroad-failed-load-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs/Bad.json") << R"({"name": 5})";
     std::ofstream(dir / "Broken.json")
