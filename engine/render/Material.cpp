@@ -4,7 +4,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -113,6 +113,11 @@ void FieldCodec<MaterialPtr, void>::read(MaterialPtr& m, const json& j, FieldRea
 
 json FieldCodec<MaterialPtr, void>::write(const MaterialPtr& m) {
     return m ? json(m->name()) : json(nullptr);
+}
+
+const FieldKind& FieldCodec<MaterialPtr, void>::kind() {
+    static const detail::CodecKind<MaterialPtr> kind;
+    return kind;
 }
 
 }  // namespace offroad

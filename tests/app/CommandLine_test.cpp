@@ -143,6 +143,10 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
     write("badphysics/build.json",
           R"({ "scenes": [ { "name": "Startup", "file": "s.json", "buildIndex": 0 } ] })");
     write("badphysics/settings/Physics.json", R"({ "gravity": "down" })");
+    write("badprefab/build.json",
+          R"({ "scenes": [ { "name": "Startup", "file": "s.json", "buildIndex": 0 } ] })");
+    write("badprefab/s.json", R"({ "objects": [ { "include": "prefabs/P.json" } ] })");
+    write("badprefab/prefabs/P.json", R"({ "name": 5 })");
     const std::string content = root.string();
     struct Case {
         std::vector<std::string> args;
@@ -180,6 +184,9 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
          3,
          "the scene \"Startup\" failed to load"},
         {{"run", "--content", content + "/badphysics", "--fresh"}, 3, "Physics.json: gravity"},
+        {{"run", "--content", content + "/badprefab", "--fresh", "--scene", "Startup"},
+         3,
+         "the scene \"Startup\" failed to load"},
         {{"run", "--content", content, "--prefs", content + "/build.json/prefs.db", "--frames",
           "1"},
          4,
@@ -349,9 +356,14 @@ TEST_F(CommandLineTest, CheckListsEveryProblemOnce) {
     write("scenes/Startup.json", R"({ "name": "Startup", "objects": [ )");
     write("prefabs/Loose.json", R"({ "name": 3, })");
     write("scenes/Extra.json", R"({ "name": "Extra", "objects": [ { "name": "Probe", "components": [
-        { "type": "ScriptProbe", "FailOnStart": true, "Level": "high" } ] } ] })");
+        { "type": "ScriptProbe", "FailOnStart": true, "Level": "high" } ] },
+        { "include": "prefabs/Numbered.json" } ] })");
+    write("prefabs/Numbered.json", R"({ "name": 5 })");
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(has(
+        o.out, (root / "prefabs/Numbered.json").string() + ": name: expected a string, got number"))
+        << o.out;
     const std::string menu = (root / "scenes/Menu.json").string();
     EXPECT_TRUE(has(o.out, menu + ": objects[0].components[0]")) << o.out;
     EXPECT_TRUE(has(o.out, "NoSuchComponent")) << o.out;

@@ -147,7 +147,7 @@ TEST_F(LangTest, WebTextIsReadWithoutTheFileAndWithoutFallback) {
 }
 
 TEST_F(LangTest, AByteOrderMarkIsNotPartOfTheDocument) {
-    writeLang(std::string("\xEF\xBB\xBF") + kTwoLanguages);
+    writeLang("\xEF\xBB\xBF" + std::string(kTwoLanguages));
     EXPECT_EQ(make("Turkish").getString("HeatHigh"), "Motor ısındı!");
     EXPECT_EQ(sink.errorCount(), 0);
 }
