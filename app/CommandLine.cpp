@@ -13,7 +13,8 @@ Exit codes:
      prefs get or delete of a key that is not set
   2  usage: a bad flag or value, a script file that does not parse, an unknown scene
   3  content: the build list or the first scene failed to load
-  4  the preferences store could not be opened or written
+  4  the preferences store could not be reached (a folder, no permission, locked),
+     or a change to it could not be saved even on a second try
 
 "offroad COMMAND --help" tells more of each command.)";
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/NumberText.h"
+#include "app/OptionRange.h"
 #include "app/PreferencesOptions.h"
 #include "engine/scene/ComponentType.h"
 
@@ -553,17 +554,12 @@ std::string formatExpected(const nlohmann::json& value) {
 }  // namespace
 
 void RunConditions::addOptions(CLI::App& command) {
-    // CLI11's own positive-number check spells out the whole range of a double when it fails.
-    const CLI::Validator positiveSeconds(
-        [](std::string& text) {
-            const auto seconds = toNumber(text);
-            return seconds && *seconds > 0 ? std::string()
-                                           : "expected seconds above 0, got \"" + text + "\"";
-        },
-        "SECONDS");
     device.addOptions(command);
-    command.add_option("--frame-time", frameTime, "Real seconds a frame takes (default 1/60)")
-        ->check(positiveSeconds);
+    command
+        .add_option("--frame-time", frameTime,
+                    fmt::format("Real seconds a frame takes, {} to {} (default 1/60)",
+                                RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime))
+        ->check(numberIn(RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime, "seconds"));
     command.add_option("--seed", seed, "Seed of the game's random numbers (default 1)");
 }
 

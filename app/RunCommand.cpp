@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "app/DeviceOptions.h"
 #include "app/GameContent.h"
 #include "app/HeadlessGame.h"
+#include "app/OptionRange.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
 #include "engine/platform/DeviceInfo.h"
@@ -47,7 +50,8 @@ VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSe
   | frame | errors | logged "TEXT" | timesLogged "TEXT"
 PATH is an object name or Root/Child; inactive objects are found by their full path.
 "#! --language Turkish" lines at the top set the run's device, screen, seed and frame
-time; options given on the command line take precedence.
+time; options given on the command line take precedence. A run takes at most 10000000
+frames: --seconds over the frame time must stay within that.
 A failed expectation or a timed-out wait ends the run with exit code 1 and names the
 script line, what it expected and what it saw. See docs/playtest.md.)";
 
@@ -90,6 +94,19 @@ void logStart(Runtime& rt, const RunOptions& o, const SceneEntry& start) {
         "device", fmt::format("{} MB memory, {} MB graphics memory, {} cores, {}, screen {}x{}",
                               device.systemMemoryMB, device.graphicsMemoryMB, device.processorCount,
                               device.systemLanguage, screen.width, screen.height));
+}
+
+// Each limit is within range on its own, but a long run at a short frame time would still take
+// days; the frame time may come from the script, so this is checked once both are known.
+std::optional<std::string> tooManyFrames(const RunOptions& o) {
+    const double seconds = o.seconds.value_or(kDefaultSeconds);
+    const float frameTime = o.conditions.effectiveFrameTime();
+    const double frames = std::ceil(seconds / frameTime);
+    if (o.frames || frames <= static_cast<double>(RunLimits::kMaxFrames)) return std::nullopt;
+    return fmt::format(
+        "{} s at a frame time of {} s take {} frames; a run takes at most {} "
+        "(lower --seconds or raise --frame-time)",
+        seconds, frameTime, frames, RunLimits::kMaxFrames);
 }
 
 // A run without a script: a number of frames, or seconds of real time.
@@ -158,6 +175,10 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
         }
         o.conditions.fillFrom(script->conditions);
     }
+    if (auto problem = tooManyFrames(o)) {
+        err << "offroad: " << *problem << '\n';
+        return ExitCode::Usage;
+    }
     HeadlessGame game(out);
     try {
         game.usePreferences(o.prefs.open(game.runtime().log()));
@@ -189,6 +210,14 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
     game.runtime().log().event(
         "run", fmt::format("ended after {} frames, {:.3f} s of game time, {} engine errors",
                            game.framesPlayed(), game.gameTimePlayed(), game.errorsLogged()));
+    // Progress the player would lose must not pass for a good run.
+    if (game.storeErrors() > 0 && result == ExitCode::Ok) {
+        err << fmt::format(
+            "offroad: {} changes to the preferences did not reach the store; see "
+            "the prefs errors in the event log\n",
+            game.storeErrors());
+        result = ExitCode::Store;
+    }
     return result;
 }
 
@@ -203,14 +232,18 @@ void addRunCommand(CLI::App& app, CommandIo& io) {
     auto* scene = run->add_option("--scene", o->scene,
                                   "Start in the scene of this name (default: build index 0)");
     run->add_option("--build-index", o->buildIndex, "Start in the scene of this build index")
-        ->check(CLI::NonNegativeNumber)
+        ->check(numberIn(0, std::numeric_limits<int>::max(), "a build index", true))
         ->excludes(scene);
     auto* seconds =
         run->add_option("--seconds", o->seconds,
-                        "Run for this much real time (default 10; with --script: a limit)")
-            ->check(CLI::PositiveNumber);
-    run->add_option("--frames", o->frames, "Run for this many frames (with --script: a limit)")
-        ->check(CLI::PositiveNumber)
+                        fmt::format("Run for this much real time, {} to {} (default 10; with "
+                                    "--script: a limit)",
+                                    RunLimits::kMinSeconds, RunLimits::kMaxSeconds))
+            ->check(numberIn(RunLimits::kMinSeconds, RunLimits::kMaxSeconds, "seconds"));
+    run->add_option("--frames", o->frames,
+                    fmt::format("Run for this many frames, 1 to {} (with --script: a limit)",
+                                RunLimits::kMaxFrames))
+        ->check(numberIn(1, RunLimits::kMaxFrames, "frames", true))
         ->excludes(seconds);
     o->conditions.addOptions(*run);
     run->add_option("--script", o->script, "Play this playtest script (see below)")

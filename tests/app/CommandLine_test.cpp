@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "game/ui/LangCheck.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -464,6 +466,94 @@ TEST_F(CommandLineTest, PrefsSaysWhenTheStoreCannotOpen) {
         offroad({"prefs", "--prefs", (root / "build.json" / "prefs.db").string(), "list"});
     EXPECT_EQ(o.code, 4);
     EXPECT_TRUE(has(o.err, "offroad: ")) << o.err;
+}
+
+// Every limit of a run: a value a run cannot finish with, or that is no number at all, is a
+// usage error that states the range in plain numbers.
+TEST_F(CommandLineTest, RunLimitsAreRangesARunCanFinishIn) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--frame-time", "1e-30"},
+         "--frame-time: expected seconds from 0.0001 to 1, got \"1e-30\""},
+        {{"--frame-time", "nan"}, "expected seconds from 0.0001 to 1, got \"nan\""},
+        {{"--frame-time", "inf"}, "got \"inf\""},
+        {{"--frame-time", "0"}, "got \"0\""},
+        {{"--frame-time", "2"}, "got \"2\""},
+        {{"--seconds", "1e30"}, "--seconds: expected seconds from 0.001 to 86400, got \"1e30\""},
+        {{"--seconds", "nan"}, "got \"nan\""},
+        {{"--seconds", "-inf"}, "got \"-inf\""},
+        {{"--seconds", "1e400"}, "got \"1e400\""},
+        {{"--seconds", "0"}, "got \"0\""},
+        {{"--frames", "9999999999"},
+         "--frames: expected frames from 1 to 10000000, a whole number, got \"9999999999\""},
+        {{"--frames", "2.5"}, "a whole number, got \"2.5\""},
+        {{"--frames", "nan"}, "got \"nan\""},
+        {{"--build-index", "-1"}, "expected a build index from 0 to 2147483647"},
+        {{"--memory", "1e30"}, "expected megabytes from 1 to 1048576, a whole number"},
+        {{"--cores", "0"}, "expected cores from 1 to 1024"},
+        {{"--seconds", "86400", "--frame-time", "0.001"},
+         "86400 s at a frame time of 0.001 s take 8639"},
+        {{"--frames", "3", "--frame-time", "0.0001"}, ""},
+        {{"--seconds", "0.5", "--frame-time", "1"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
+        if (*c.err == 0) {
+            EXPECT_EQ(o.code, 0) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(has(o.err, c.err)) << o.err;
+        // No message spells out the range of a double.
+        EXPECT_LT(o.err.size(), 300u) << o.err;
+    }
+    const Outcome help = offroad({"run", "--help"});
+    for (const char* range : {"0.001 to 86400", "1 to 10000000", "0.0001 to 1"})
+        EXPECT_TRUE(has(help.out, range)) << range;
+}
+
+// A damaged store lets every command go on, on a fresh file with what still read; a store the
+// player cannot reach stops the command with the reason and stays as it was.
+TEST_F(CommandLineTest, ADamagedStoreNeverStopsTheGameAnUnreachableOneIsNamed) {
+    const fs::path file = root / "store" / "prefs.db";
+    ASSERT_EQ(offroad({"prefs", "--prefs", file.string(), "set", "LastFinished", "int", "34"}).code,
+              0);
+    {
+        // The header's write version out of range: SQLite reads the file but refuses writes.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put('\x03');
+    }
+    const Outcome first = offroad({"prefs", "--prefs", file.string(), "list"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "LastFinished = 34 (int)\n");
+    EXPECT_TRUE(has(first.err, "moved it to " + file.string() + ".corrupt-1")) << first.err;
+    const Outcome played =
+        offroad({"run", "--content", root.string(), "--prefs", file.string(), "--frames", "2"});
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-2"));
+
+    const test::User user = test::unprivilegedUser();
+    fs::permissions(file, fs::perms::owner_read);
+    ASSERT_EQ(chown(file.c_str(), user.uid, user.gid), 0);
+    for (const fs::path& folder : {root, root / "store"})
+        ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0);
+    const test::ChildOutcome refused = test::runUnprivileged([&](std::string& output) {
+        const Outcome o =
+            offroad({"run", "--content", root.string(), "--prefs", file.string(), "--frames", "2"});
+        output = o.err;
+        return o.code;
+    });
+    if (refused.skipped) GTEST_SKIP() << "cannot drop root's privileges to run as a user";
+    EXPECT_EQ(refused.code, 4);
+    EXPECT_TRUE(has(refused.output, file.string() + ": cannot open " + file.string() +
+                                        " for reading and writing: Permission denied"))
+        << refused.output;
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-2"));
 }
 
 }  // namespace
