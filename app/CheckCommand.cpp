@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -202,6 +203,7 @@ const std::vector<ContentCheck>& contentChecks() {
         {"json", checkJsonSyntax},
         {"scenes", checkScenes},
         {"settings", checkSettings},
+        {"terrains", checkTerrains},
         {"localisation", checkLocalisation},
     };
     return checks;

@@ -6,6 +6,9 @@
 #include "engine/core/EngineError.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TerrainFile.h"
+#include "engine/scene/SceneError.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
 
@@ -106,7 +109,29 @@ struct FieldCodec<TerrainAlphamap> {
     }
 };
 
+// The file is looked up under the content folder of the runtime being loaded into, so a scene
+// names it as it names an included file.
+template <>
+struct FieldCodec<TerrainSource> {
+    static void read(TerrainSource& m, const nlohmann::json& j, FieldReadContext& ctx) {
+        if (!j.is_string() || j.get<std::string>().empty())
+            throw FieldError{"expected the path of a terrain file under the content folder", ""};
+        m.file = j.get<std::string>();
+        try {
+            m.data = std::make_shared<const TerrainData>(
+                terrainfile::read(ctx.runtime().scenes().contentRoot() / m.file));
+        } catch (const SceneError& e) {
+            throw FieldError{e.problems().front().text(), ""};
+        }
+    }
+    static nlohmann::json write(const TerrainSource& m) { return m.file; }
+    static void copy(const TerrainSource& src, TerrainSource& dst, const ObjectRemap&) {
+        dst = src;
+    }
+};
+
 OFFROAD_REGISTER(Terrain, Component) {
+    t.property("data", &Terrain::source, &Terrain::setSource);
     t.property("size", &Terrain::size, &Terrain::setSize);
     t.property("heights", &Terrain::heights, &Terrain::setHeights);
     t.property("alphamap", &Terrain::alphamap, &Terrain::setAlphamap);
@@ -149,6 +174,15 @@ void Terrain::setAlphamap(TerrainAlphamap alphamap) {
         throw EngineError(gameObject().path() +
                           ": an alphamap holds width × height × layers weights");
     alphamap_ = std::move(alphamap);
+}
+
+void Terrain::setSource(TerrainSource source) {
+    if (source.data) {
+        size_ = glm::max(glm::abs(source.data->size), Vec3(1e-3f, 0.0f, 1e-3f));
+        setAlphamap(source.data->alphamap);
+        setHeights(source.data->heights);
+    }
+    source_ = std::move(source);
 }
 
 void Terrain::changed() {

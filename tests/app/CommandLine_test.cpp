@@ -150,7 +150,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, check or prefs"},
+        {{}, 2, "name a command: run, check, prefs or terrain"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -240,7 +240,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect or print\n");
+            "set, delete, relaunch, expect, print or drive\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -338,7 +338,7 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, localisation): " + root.string() +
+    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " + root.string() +
                                " is sound, 0 warnings"))
         << o.out;
 }
