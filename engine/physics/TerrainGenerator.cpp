@@ -76,8 +76,9 @@ float rollingGround(std::uint64_t seed, Vec2 p, float scale) {
 
 // ---- lines ------------------------------------------------------------------------------------
 
-// A smooth curve through control points, sampled about `step` metres apart, with the arc length
-// at each sample and, for each control point, the sample it falls on.
+// A smooth curve through control points, sampled evenly along it at most `step` metres apart, with the arc length at each sample and, for each control point, the
+// sample nearest it. Even spacing matters: a moving average over unevenly spaced samples can
+// be steeper than what it averages.
 struct Curve {
     std::vector<Vec2> points;
     std::vector<float> along;
@@ -93,20 +94,37 @@ Curve curveThrough(const std::vector<Vec2>& controls, float step) {
         path.emplace_back(controls[i].x, 0, controls[i].y);
         if (i > 0) chord += glm::distance(controls[i], controls[i - 1]);
     }
+    // Finely first, a whole number of samples per segment so that every control point is one.
     const std::size_t segments = std::max<std::size_t>(controls.size() - 1, 1);
-    // A whole number of samples per segment, so that every control point is a sample.
-    const auto perSegment =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(chord / step / segments)));
+    const auto perSegment = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::ceil(4 * chord / step / static_cast<float>(segments))));
     const std::size_t count = perSegment * segments + 1;
-    Curve c;
+    std::vector<Vec2> fine;
+    std::vector<float> fineAlong;
     for (std::size_t j = 0; j < count; ++j) {
-        const float fraction = static_cast<float>(j) / static_cast<float>(count - 1);
-        const Vec3 p = math::pointOnPath(path, fraction);
-        c.points.emplace_back(p.x, p.z);
-        c.along.push_back(j == 0 ? 0 : c.along.back() + glm::distance(c.points[j], c.points[j - 1]));
+        const Vec3 p = math::pointOnPath(path, static_cast<float>(j) / static_cast<float>(count - 1));
+        fine.emplace_back(p.x, p.z);
+        fineAlong.push_back(j == 0 ? 0 : fineAlong.back() + glm::distance(fine[j], fine[j - 1]));
     }
-    for (std::size_t i = 0; i < controls.size(); ++i)
-        c.controlAt.push_back(std::min(i * perSegment, count - 1));
+    Curve c;
+    const float length = fineAlong.back();
+    const auto samples = static_cast<std::size_t>(std::ceil(length / step)) + 1;
+    const float spacing = length / static_cast<float>(samples - 1);
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < samples; ++j) {
+        const float s = j + 1 == samples ? length : static_cast<float>(j) * spacing;
+        while (k + 2 < fine.size() && fineAlong[k + 1] < s)
+            ++k;
+        const float span = fineAlong[k + 1] - fineAlong[k];
+        const float t = span > 0 ? std::clamp((s - fineAlong[k]) / span, 0.0f, 1.0f) : 0.0f;
+        c.points.push_back(glm::mix(fine[k], fine[k + 1], t));
+        c.along.push_back(s);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const float s = fineAlong[std::min(i * perSegment, count - 1)];
+        c.controlAt.push_back(
+            std::min(static_cast<std::size_t>(std::lround(s / spacing)), samples - 1));
+    }
     return c;
 }
 
@@ -163,6 +181,24 @@ float blend(float d, float inner, float width) {
     return 1 - t * t * (3 - 2 * t);
 }
 
+// Values along a curve averaged over `window` metres either way.
+std::vector<float> smoothed(const Curve& c, const std::vector<float>& raw, float window) {
+    std::vector<float> out(raw.size());
+    std::size_t lo = 0, hi = 0;
+    double sum = 0;
+    for (std::size_t j = 0; j < raw.size(); ++j) {
+        while (hi < raw.size() && c.along[hi] <= c.along[j] + window)
+            sum += raw[hi++];
+        while (c.along[lo] < c.along[j] - window)
+            sum -= raw[lo++];
+        out[j] = static_cast<float>(sum / static_cast<double>(hi - lo));
+    }
+    return out;
+}
+
+// Metres either way over which a road's changes of grade are rounded.
+constexpr float kRoadRounding = 12.0f;
+
 // ---- the heights, in metres -------------------------------------------------------------------
 
 class Heights {
@@ -193,17 +229,7 @@ class Heights {
         std::vector<float> raw;
         for (const Vec2& p : c.points)
             raw.push_back(at(p));
-        std::vector<float> smooth(raw.size());
-        std::size_t lo = 0, hi = 0;
-        double sum = 0;
-        for (std::size_t j = 0; j < raw.size(); ++j) {
-            while (hi < raw.size() && c.along[hi] <= c.along[j] + window)
-                sum += raw[hi++];
-            while (c.along[lo] < c.along[j] - window)
-                sum -= raw[lo++];
-            smooth[j] = static_cast<float>(sum / static_cast<double>(hi - lo));
-        }
-        return smooth;
+        return smoothed(c, raw, window);
     }
 
   private:
@@ -286,19 +312,28 @@ std::vector<float> roadProfile(const Heights& h, const Description::Road& r, con
     for (std::size_t i = 0; i < r.heights.size(); ++i) {
         if (r.heights[i]) pins.emplace_back(c.along[c.controlAt[i]], *r.heights[i]);
     }
-    for (std::size_t j = 0; j < profile.size(); ++j) {
-        float lo = -std::numeric_limits<float>::infinity(), hi = -lo;
-        for (const auto& [s, y] : pins) {
-            const float reach = r.maxGrade * std::abs(c.along[j] - s);
-            lo = std::max(lo, y - reach);
-            hi = std::min(hi, y + reach);
+    const auto intoCones = [&](std::vector<float>& p) {
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            float lo = -std::numeric_limits<float>::infinity(), hi = -lo;
+            for (const auto& [s, y] : pins) {
+                const float reach = r.maxGrade * std::abs(c.along[j] - s);
+                lo = std::max(lo, y - reach);
+                hi = std::min(hi, y + reach);
+            }
+            p[j] = std::clamp(p[j], lo, std::max(lo, hi));
         }
-        profile[j] = std::clamp(profile[j], lo, std::max(lo, hi));
-    }
+    };
+    intoCones(profile);
     for (std::size_t j = 1; j < profile.size(); ++j) {
         const float step = r.maxGrade * (c.along[j] - c.along[j - 1]);
         profile[j] = std::clamp(profile[j], profile[j - 1] - step, profile[j - 1] + step);
     }
+    // Where the grade turns from climbing to falling the profile has a kink a long wheelbase
+    // grounds on. Averaging rounds it over the window and, being a mean of profiles within the
+    // grade, stays within it; clamping into the cones again (the cones being within the grade
+    // too) puts the pins back.
+    profile = smoothed(c, profile, kRoadRounding);
+    intoCones(profile);
     return profile;
 }
 
