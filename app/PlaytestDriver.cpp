@@ -244,9 +244,9 @@ RouteDriver::State RouteDriver::beforeFrame() {
         started_ = true;
         startedAt_ = now;
         stuck_.reset(view.position);
-        rt_.log().event("drive", fmt::format("{} from {}: {} waypoints at {:.0f} km/h",
+        rt_.log().event("drive", fmt::format("{} from {}: {} waypoint{} at {:.0f} km/h",
                                              vc->gameObject().name(), at(view.position),
-                                             route_.size(), settings_.speed * 3.6f));
+                                             route_.size(), route_.size() == 1 ? "" : "s", settings_.speed * 3.6f));
         if (vc->reverse && !hands_->shift("HighSlot"))
             return fail("the vehicle is in reverse and there is no gear lever to put it forward");
     }

@@ -544,10 +544,9 @@ const std::vector<CommandWord>& commandWords() {
          "expect CONDITION", "fail unless it holds"},
         {"print", parsePrint, "print VALUE", "log the value"},
         {"drive", parseDrive,
-         "drive route PATH [speed KMH] [timeout SECONDS]\ndrive to PATH [speed KMH] [timeout "
-         "SECONDS]",
-         "drive the \"Player\" vehicle through its controls along the children of PATH, or to "
-         "PATH (default 25 km/h, 120 s)"},
+         "drive route PATH [speed KMH (default 25)] [timeout SECONDS (default 120)]\n"
+         "drive to PATH [speed KMH] [timeout SECONDS]",
+         "the \"Player\" vehicle through its controls along PATH's children, or to PATH"},
     };
     return words;
 }
