@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/RouteCheck.h"
 #include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
@@ -118,8 +119,11 @@ void checkScenes(const fs::path& root, Problems& problems) {
         add(problems, e);
         return;
     }
-    for (const fs::path& file : files.listed)
-        loadScene(root, file, problems);
+    for (const fs::path& file : files.listed) {
+        loadScene(root, file, problems, [&](const std::vector<GameObject*>& made) {
+            checkRoutes(made, file.string(), problems);
+        });
+    }
     for (const fs::path& file : files.unlisted) {
         problems.push_back({file.string(), "", "not in the build list", true});
         loadScene(root, file, problems);

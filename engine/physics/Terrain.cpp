@@ -243,6 +243,11 @@ float Terrain::sampleHeight(const Vec3& worldPoint) const {
     return (transform().position() + transform().rotation() * Vec3(p.x, y, p.y)).y;
 }
 
+bool Terrain::covers(const Vec3& worldPoint) const {
+    const Vec2 p = terrainSpace(worldPoint);
+    return p.x >= 0 && p.y >= 0 && p.x <= size_.x && p.y <= size_.z;
+}
+
 Vec3 Terrain::sampleNormal(const Vec3& worldPoint) const {
     const Triangle tri = triangleUnder(worldPoint);
     return transform().rotation() * glm::normalize(glm::cross(tri.b - tri.a, tri.c - tri.a));

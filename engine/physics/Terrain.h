@@ -75,6 +75,8 @@ class Terrain : public Component {
     // The surface under a world point (its x and z), as the collider has it: world height and
     // the up-facing normal. Points beyond the edge take the nearest edge.
     float sampleHeight(const Vec3& worldPoint) const;
+    // Whether a world point lies over the terrain (within its size across and along).
+    bool covers(const Vec3& worldPoint) const;
     Vec3 sampleNormal(const Vec3& worldPoint) const;
 
     // The generated file the terrain was read from; setting one takes its size, heights and

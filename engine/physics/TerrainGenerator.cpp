@@ -30,6 +30,12 @@ struct Lattice {
                static_cast<std::size_t>(i);
     }
     std::size_t count() const { return static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz); }
+    // The index of the point nearest `p`.
+    std::size_t nearest(Vec2 p) const {
+        const int i = std::clamp(static_cast<int>(std::lround(p.x / dx - offset)), 0, nx - 1);
+        const int k = std::clamp(static_cast<int>(std::lround(p.y / dz - offset)), 0, nz - 1);
+        return index(i, k);
+    }
 };
 
 // ---- noise ------------------------------------------------------------------------------------
@@ -306,11 +312,18 @@ GeneratedTerrain::RiverLevel cutRiver(Heights& h, const Description::River& r) {
 // pins it, and never steeper than the grade. Clamping into the cones around the pins first keeps
 // the pins reachable; one forward pass then bounds every step by the grade without leaving the
 // cones, since both bounds are themselves no steeper than the grade.
-std::vector<float> roadProfile(const Heights& h, const Description::Road& r, const Curve& c) {
+std::vector<float> roadProfile(const Heights& h, const Description::Road& r, const Curve& c,
+                               const std::vector<bool>& paved) {
     std::vector<float> profile = h.along(c, 20.0f);
     std::vector<std::pair<float, float>> pins;  // along, height
     for (std::size_t i = 0; i < r.heights.size(); ++i) {
         if (r.heights[i]) pins.emplace_back(c.along[c.controlAt[i]], *r.heights[i]);
+    }
+    // A road that starts or ends on one laid before it joins it at its surface.
+    for (std::size_t end : {std::size_t{0}, c.points.size() - 1}) {
+        const std::size_t control = end == 0 ? 0 : r.heights.size() - 1;
+        if (!r.heights[control] && paved[h.lattice().nearest(c.points[end])])
+            pins.emplace_back(c.along[end], h.at(c.points[end]));
     }
     const auto intoCones = [&](std::vector<float>& p) {
         for (std::size_t j = 0; j < p.size(); ++j) {
@@ -337,16 +350,21 @@ std::vector<float> roadProfile(const Heights& h, const Description::Road& r, con
     return profile;
 }
 
-GeneratedTerrain::RoadLine carveRoad(Heights& h, const Description::Road& r) {
+// `paved` marks the samples on the roads laid so far; a road's shoulders leave them be, so a
+// branch does not bank up the road it leaves.
+GeneratedTerrain::RoadLine carveRoad(Heights& h, const Description::Road& r,
+                                     std::vector<bool>& paved) {
     const Curve c = curveThrough(r.points, 1.0f);
-    const std::vector<float> profile = roadProfile(h, r, c);
+    const std::vector<float> profile = roadProfile(h, r, c, paved);
     const float half = r.width / 2;
     const Nearness n = nearness(c, h.lattice(), half + r.shoulder);
     for (std::size_t i = 0; i < h.size(); ++i) {
-        if (!std::isfinite(n.distance[i])) continue;
-        const float w = blend(n.distance[i], half, r.shoulder);
-        h[i] = math::lerp(h[i], alongCurve(c, profile, n.along[i]), w);
+        const float d = n.distance[i];
+        if (!std::isfinite(d) || (paved[i] && d > half)) continue;
+        h[i] = math::lerp(h[i], alongCurve(c, profile, n.along[i]), blend(d, half, r.shoulder));
     }
+    for (std::size_t i = 0; i < h.size(); ++i)
+        paved[i] = paved[i] || n.distance[i] <= half;
     GeneratedTerrain::RoadLine line;
     for (std::size_t j = 0; j < c.points.size(); ++j)
         line.points.emplace_back(c.points[j].x, profile[j], c.points[j].y);
@@ -423,8 +441,9 @@ GeneratedTerrain generateTerrain(const TerrainDescription& d) {
     for (std::size_t i = 0; i < d.rivers.size(); ++i) {
         if (d.rivers[i].crossing == Crossing::Ford) out.rivers[i] = cutRiver(h, d.rivers[i]);
     }
+    std::vector<bool> paved(h.size(), false);
     for (const auto& road : d.roads)
-        out.roads.push_back(carveRoad(h, road));
+        out.roads.push_back(carveRoad(h, road, paved));
     for (std::size_t i = 0; i < d.rivers.size(); ++i) {
         if (d.rivers[i].crossing == Crossing::Bridge) out.rivers[i] = cutRiver(h, d.rivers[i]);
     }

@@ -507,5 +507,33 @@ TEST(PlaytestRunnerRelaunch, NeedsAGameThatCanStartAgain) {
     EXPECT_EQ(failure->problem, "this run cannot relaunch the game");
 }
 
+// A drive line that cannot start names what it expected and what it found, and never hangs.
+TEST(PlaytestRunner, ADriveWithNothingToDriveFailsItsLine) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"drive route Nowhere",
+         "expected an active route object whose children are its waypoints; there is no object "
+         "named \"Nowhere\""},
+        {"drive route Truck", "expected an active route object whose children are its "
+                              "waypoints; Truck has no children"},
+        {"drive to Canvas/Panel", "expected an active object to drive to; Canvas/Panel is inactive"},
+        {"drive to Truck timeout 5",
+         "there is no vehicle tagged \"Player\" to drive (free drive without one, or it was "
+         "destroyed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        const auto failure = g.play(std::string("wait 1 frame\n") + c.line + "\n");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->where, "t.play:2");
+        EXPECT_EQ(failure->problem, c.problem);
+        EXPECT_LT(g.rt.clock().frameCount(), 5);
+    }
+}
+
 }  // namespace
 }  // namespace offroad
