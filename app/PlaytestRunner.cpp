@@ -324,9 +324,9 @@ class PlaytestRunner::Session {
         return waypoints;
     }
 
-    // The level controller's outcome flag that is set, if any.
+    // The level controller's outcome flag that is set, if any; outside a level there is none.
     const char* outcomeFlag() const {
-        const GameObject* canvas = rt_->findWithTag("GameController");
+        const GameObject* canvas = rt_->find("GameCanvas");
         const auto* menu = canvas ? canvas->getComponent<PauseResumeMenu>() : nullptr;
         if (!menu) return nullptr;
         if (menu->GameFinished) return "GameFinished";

@@ -25,11 +25,13 @@ class Members {
     }
 
     void problem(const std::string& member, const std::string& reason) {
-        problems_.push_back({file_, path_ + (member.empty() ? "" : "." + member), reason});
+        problems_.push_back({file_, member.empty() ? path_ : pathOf(member), reason});
     }
     bool has(const char* name) const { return j_.is_object() && j_.contains(name); }
     const json* get(const char* name) const { return has(name) ? &j_.at(name) : nullptr; }
-    std::string pathOf(const std::string& member) const { return path_ + "." + member; }
+    std::string pathOf(const std::string& member) const {
+        return path_.empty() ? member : path_ + "." + member;
+    }
 
     // A number within [low, high]; the member keeps its default when absent.
     template <class N>

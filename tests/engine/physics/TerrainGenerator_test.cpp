@@ -82,5 +82,77 @@ TEST_F(TerrainGeneratorTest, ARoadIsCarvedWithinItsGradeAndCrossSlope) {
     EXPECT_GT(road.points.back().y - road.points.front().y, -1000) << road.length;
 }
 
+// The mud is where the bog is drawn, on the road or off it, and nowhere else; the road is
+// painted along its line, the steep flank of the ridge as steep ground.
+TEST_F(TerrainGeneratorTest, PaintsBogsRoadsAndSlopesOnTheirLayers) {
+    const TerrainDescription d = hills();
+    Terrain& land = stand(generateTerrain(d));
+    const auto layerAt = [&](float x, float z) {
+        const std::vector<float> mix = land.textureMix({x, 0, z});
+        return static_cast<int>(std::max_element(mix.begin(), mix.end()) - mix.begin());
+    };
+    const Vec2 bog = d.bogs[0].center;
+    for (const Vec2 offset : {Vec2(0), Vec2(8, 0), Vec2(0, -8), Vec2(-6, 6)}) {
+        SCOPED_TRACE(offset.x);
+        EXPECT_EQ(layerAt(bog.x + offset.x, bog.y + offset.y), d.layers.bog);
+        EXPECT_FLOAT_EQ(land.textureMix({bog.x + offset.x, 0, bog.y + offset.y})[0], 1.0f);
+    }
+    EXPECT_NE(layerAt(bog.x + 16, bog.y), d.layers.bog);
+    EXPECT_NE(layerAt(bog.x, bog.y + 16), d.layers.bog);
+    EXPECT_EQ(layerAt(140, 100), d.layers.road);
+    EXPECT_EQ(land.alphamapLayers(), 4);
+}
+
+// A ford's bed lies its depth under the water; a bridge river cuts the road, a ford never does.
+TEST_F(TerrainGeneratorTest, CutsRiverBedsForTheirWater) {
+    const TerrainDescription d = hills();
+    const GeneratedTerrain made = generateTerrain(d);
+    Terrain& land = stand(made);
+    const auto& ford = made.rivers[0];
+    EXPECT_LE(ford.end, ford.start) << "water runs downhill";
+    EXPECT_NEAR(ford.lowestBed, std::min(ford.start, ford.end) - d.rivers[0].depths[0], 0.6f);
+    // Beside the road, the ford's water stands over its bed.
+    EXPECT_LT(land.sampleHeight({40, 0, 62}), ford.start - 1.0f);
+    // Where the road meets the bridge river there is a gap as deep as the river.
+    const auto& road = made.roads[0].points;
+    const Vec3 onRoad = *std::min_element(road.begin(), road.end(), [](Vec3 a, Vec3 b) {
+        return std::abs(a.z - 245) < std::abs(b.z - 245);
+    });
+    EXPECT_LT(land.sampleHeight(onRoad), onRoad.y - 2.0f);
+}
+
+TEST(TerrainDescription, NamesEveryProblemWithItsPlace) {
+    const char* bad = R"({
+      "seed": -1, "size": [100, 0, 100], "samples": 1,
+      "layers": {"bog": 20},
+      "shapes": [{"points": [[0, 0]], "height": 3}],
+      "rivers": [{"points": [[0, 0], [1, "x"]], "crossing": "ferry"}],
+      "roads": "none",
+      "bogs": [{"radius": 3}]
+    })";
+    try {
+        parseTerrainDescription(nlohmann::json::parse(bad), "bad.json");
+        FAIL() << "read a bad description";
+    } catch (const SceneError& e) {
+        std::vector<std::string> got;
+        for (const ContentProblem& p : e.problems()) {
+            EXPECT_EQ(p.file, "bad.json");
+            got.push_back(p.where + ": " + p.reason);
+        }
+        const std::vector<std::string> expected = {
+            "seed: expected 0 to 9007199254740991, got -1",
+            "size: expected [across, height, along] in metres, each above 0",
+            "samples: expected 2 to 4097, got 1",
+            "layers.bog: expected 0 to 15, got 20",
+            "shapes[0].points: expected a line of at least two points",
+            "rivers[0].points[1]: expected [x, z] or [x, z, value] in metres",
+            "rivers[0].crossing: expected \"ford\" or \"bridge\", got \"ferry\"",
+            "roads: expected a list",
+            "bogs[0].center: expected the centre as [x, z]",
+        };
+        EXPECT_EQ(got, expected);
+    }
+}
+
 }  // namespace
 }  // namespace offroad
