@@ -204,10 +204,8 @@ ExitCode runCheck(const fs::path& root, std::ostream& out) {
 
 const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
-        {"json", checkJsonSyntax},
-        {"scenes", checkScenes},
-        {"settings", checkSettings},
-        {"terrains", checkTerrains},
+        {"json", checkJsonSyntax},           {"scenes", checkScenes},
+        {"settings", checkSettings},         {"terrains", checkTerrains},
         {"localisation", checkLocalisation},
     };
     return checks;

@@ -29,8 +29,8 @@ constexpr float kCornerLookahead = 30;
 // kSteepSpan degrees more.
 constexpr float kSteepDegrees = 8;
 constexpr float kSteepSpan = 12;
-constexpr float kCrawl = 1.0f;  // m/s, the least it aims at while a waypoint is ahead
-constexpr float kBackUpDistance = 6;  // metres: far enough to turn away from what held it
+constexpr float kCrawl = 1.0f;         // m/s, the least it aims at while a waypoint is ahead
+constexpr float kBackUpDistance = 6;   // metres: far enough to turn away from what held it
 constexpr float kStoppedSpeed = 0.3f;  // m/s
 constexpr float kStopSeconds = 5;
 
@@ -44,8 +44,10 @@ float heading(Vec2 d) {
 }
 
 float wrapDegrees(float a) {
-    while (a > 180) a -= 360;
-    while (a < -180) a += 360;
+    while (a > 180)
+        a -= 360;
+    while (a < -180)
+        a += 360;
     return a;
 }
 
@@ -69,21 +71,23 @@ DriverControls chooseControls(const DriverView& view, const Vec3& waypoint,
 
     DriverControls c;
     c.steer = std::clamp(error / kFullSteerDegrees, -1.0f, 1.0f);
-    float target = s.speed * math::lerp(1.0f, 0.3f, unit((std::abs(error) - kOffLineDegrees) / kTurnSpan));
+    float target =
+        s.speed * math::lerp(1.0f, 0.3f, unit((std::abs(error) - kOffLineDegrees) / kTurnSpan));
     if (next) {
         const Vec2 leg = flat(*next - waypoint);
-        const float corner =
-            glm::length(leg) > 1e-4f && distance > 1e-4f
-                ? std::abs(wrapDegrees(heading(leg) - heading(to)))
-                : 0.0f;
+        const float corner = glm::length(leg) > 1e-4f && distance > 1e-4f
+                                 ? std::abs(wrapDegrees(heading(leg) - heading(to)))
+                                 : 0.0f;
         const float cornerSpeed =
             s.speed * math::lerp(1.0f, 0.35f, unit((corner - kOffLineDegrees) / kTurnSpan));
-        target = std::min(target, math::lerp(cornerSpeed, s.speed, unit(distance / kCornerLookahead)));
+        target =
+            std::min(target, math::lerp(cornerSpeed, s.speed, unit(distance / kCornerLookahead)));
     } else {
         // The last waypoint: come in slowly enough to stop on it.
         target = std::min(target, std::max(1.5f, 0.4f * distance));
     }
-    const float pitch = glm::degrees(std::asin(std::clamp(glm::normalize(view.forward).y, -1.0f, 1.0f)));
+    const float pitch =
+        glm::degrees(std::asin(std::clamp(glm::normalize(view.forward).y, -1.0f, 1.0f)));
     target *= math::lerp(1.0f, 0.5f, unit((std::abs(pitch) - kSteepDegrees) / kSteepSpan));
     c.targetSpeed = std::max(target, kCrawl);
 
@@ -236,7 +240,8 @@ RouteDriver::State RouteDriver::fail(std::string problem) {
 RouteDriver::State RouteDriver::beforeFrame() {
     VehicleController* vc = hands_->vehicle();
     if (!vc)
-        return fail(R"(there is no vehicle tagged "Player" to drive (free drive without one, or it was destroyed))");
+        return fail(
+            R"(there is no vehicle tagged "Player" to drive (free drive without one, or it was destroyed))");
     const Transform& t = vc->transform();
     const DriverView view{t.position(), t.forward(), vc->lastForwardSpeed};
     const double now = rt_.clock().preciseUnscaledTime();
@@ -244,19 +249,20 @@ RouteDriver::State RouteDriver::beforeFrame() {
         started_ = true;
         startedAt_ = now;
         stuck_.reset(view.position);
-        rt_.log().event("drive", fmt::format("{} from {}: {} waypoint{} at {:.0f} km/h",
-                                             vc->gameObject().name(), at(view.position),
-                                             route_.size(), route_.size() == 1 ? "" : "s", settings_.speed * 3.6f));
+        rt_.log().event("drive",
+                        fmt::format("{} from {}: {} waypoint{} at {:.0f} km/h",
+                                    vc->gameObject().name(), at(view.position), route_.size(),
+                                    route_.size() == 1 ? "" : "s", settings_.speed * 3.6f));
         if (vc->reverse && !hands_->shift("HighSlot"))
             return fail("the vehicle is in reverse and there is no gear lever to put it forward");
     }
     if (now - startedAt_ > settings_.timeoutSeconds) {
         const Waypoint& w = route_[std::min(next_, route_.size() - 1)];
-        return fail(fmt::format("timed out after {:g} s at {}, heading for waypoint {} of {} ({}), "
-                                "{:.1f} m away",
-                                settings_.timeoutSeconds, at(view.position), next_ + 1,
-                                route_.size(), w.name,
-                                glm::distance(flat(view.position), flat(w.position))));
+        return fail(
+            fmt::format("timed out after {:g} s at {}, heading for waypoint {} of {} ({}), "
+                        "{:.1f} m away",
+                        settings_.timeoutSeconds, at(view.position), next_ + 1, route_.size(),
+                        w.name, glm::distance(flat(view.position), flat(w.position))));
     }
     const float dt = rt_.clock().deltaTime();
     switch (phase_) {

@@ -35,13 +35,13 @@ struct DriverControls {
 };
 
 struct DriverSettings {
-    float speed = 25.0f / 3.6f;   // m/s on a straight, level road
-    float reachRadius = 5;        // metres from a waypoint that count as there
-    float stuckSeconds = 3;       // of game time without moving `stuckDistance` while driving
-    float stuckDistance = 1;      // metres
-    float backUpSeconds = 2.5f;   // of game time reversing when stuck
-    int triesPerWaypoint = 3;     // back-ups before it gives up
-    float timeoutSeconds = 120;   // real time
+    float speed = 25.0f / 3.6f;  // m/s on a straight, level road
+    float reachRadius = 5;       // metres from a waypoint that count as there
+    float stuckSeconds = 3;      // of game time without moving `stuckDistance` while driving
+    float stuckDistance = 1;     // metres
+    float backUpSeconds = 2.5f;  // of game time reversing when stuck
+    int triesPerWaypoint = 3;    // back-ups before it gives up
+    float timeoutSeconds = 120;  // real time
 };
 
 // The controls for one frame, driving from `view` towards `waypoint`, with `next` the waypoint

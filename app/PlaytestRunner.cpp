@@ -94,8 +94,8 @@ double magnitude(const nlohmann::json& v) {
 
 bool holds(const Condition& c, const Reading& r) {
     if (!r.missing.empty()) return false;
-    const bool rotation = c.subject.kind == Subject::Kind::Rotation ||
-                          c.subject.kind == Subject::Kind::LocalRotation;
+    const bool rotation =
+        c.subject.kind == Subject::Kind::Rotation || c.subject.kind == Subject::Kind::LocalRotation;
     const auto d = rotation ? rotationDistance(r.value, c.expected) : distance(r.value, c.expected);
     const double slack = rotation ? kRotationSlack : kEqualSlack * magnitude(c.expected);
     switch (c.compare) {
@@ -312,7 +312,9 @@ class PlaytestRunner::Session {
         const bool route = drive.target == Drive::Target::Route;
         const char* wanted = route ? "an active route object whose children are its waypoints"
                                    : "an active object to drive to";
-        if (!o) throw StepFailed{fmt::format("expected {}; there is no object named \"{}\"", wanted, drive.path)};
+        if (!o)
+            throw StepFailed{
+                fmt::format("expected {}; there is no object named \"{}\"", wanted, drive.path)};
         if (!o->activeInHierarchy())
             throw StepFailed{fmt::format("expected {}; {} is inactive", wanted, o->path())};
         if (!route) return {{o->name(), o->transform().position()}};

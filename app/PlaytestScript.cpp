@@ -244,7 +244,9 @@ template <class Row>
 std::string wordList(const std::vector<Row>& rows) {
     std::string out;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        out += std::string(i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ") +
+        out += std::string(i == 0                 ? ""
+                           : i + 1 == rows.size() ? " or "
+                                                  : ", ") +
                std::string(rows[i].word);
     return out;
 }
@@ -534,7 +536,8 @@ const std::vector<CommandWord>& commandWords() {
         {"send", parseSend,
          "send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]",
          "a named message"},
-        {"set", [](Words& w) { return w.accept("field") ? parseSetField(w) : parsePrefCommand(w, true); },
+        {"set",
+         [](Words& w) { return w.accept("field") ? parseSetField(w) : parsePrefCommand(w, true); },
          "set pref KEY int|float VALUE\nset field PATH:Component.Field VALUE",
          "write the store, or a field as a scene file sets it"},
         {"delete", [](Words& w) { return parsePrefCommand(w, false); }, "delete pref KEY",
@@ -757,7 +760,8 @@ std::vector<ScriptKeyword> scriptCommands() {
 }
 
 std::vector<ScriptKeyword> scriptValues() {
-    std::vector<ScriptKeyword> out{{"field", "[field] PATH:Component.Field[INDEX]", "a component field"}};
+    std::vector<ScriptKeyword> out{
+        {"field", "[field] PATH:Component.Field[INDEX]", "a component field"}};
     for (const ValueWord& v : valueWords())
         out.push_back({v.word, v.usage, v.summary});
     return out;

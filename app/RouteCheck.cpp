@@ -77,9 +77,9 @@ void checkRoutes(const std::vector<GameObject*>& roots, const std::string& file,
                 problems.push_back(
                     {file, w->gameObject().path(), "waypoint at " + at(p) + " is off the terrain"});
             } else if (*above < -kOnTheGround) {
-                problems.push_back({file, w->gameObject().path(),
-                                    fmt::format("waypoint at {} is {:.2f} m under the terrain",
-                                                at(p), -*above)});
+                problems.push_back(
+                    {file, w->gameObject().path(),
+                     fmt::format("waypoint at {} is {:.2f} m under the terrain", at(p), -*above)});
             }
         }
     }

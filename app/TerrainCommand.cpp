@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 struct TerrainRequest {
     fs::path content = builtInContent();
     std::vector<std::string> names;
-    float waypointSpacing = 0;  // metres; 0 prints none
+    float waypointSpacing = 0;       // metres; 0 prints none
     std::vector<float> at{0, 0, 0};  // where the scene puts the terrain
 };
 
@@ -57,17 +57,18 @@ float steepestGrade(const GeneratedTerrain::RoadLine& road) {
 void describe(const GeneratedTerrain& t, std::ostream& out) {
     for (std::size_t i = 0; i < t.roads.size(); ++i) {
         const auto& r = t.roads[i];
-        out << fmt::format("  road {}: {:.0f} m from ({:.0f}, {:.1f}, {:.0f}) to ({:.0f}, {:.1f}, "
-                           "{:.0f}), steepest grade {:.3f}\n",
-                           i, r.length, r.points.front().x, r.points.front().y, r.points.front().z,
-                           r.points.back().x, r.points.back().y, r.points.back().z,
-                           steepestGrade(r));
+        out << fmt::format(
+            "  road {}: {:.0f} m from ({:.0f}, {:.1f}, {:.0f}) to ({:.0f}, {:.1f}, "
+            "{:.0f}), steepest grade {:.3f}\n",
+            i, r.length, r.points.front().x, r.points.front().y, r.points.front().z,
+            r.points.back().x, r.points.back().y, r.points.back().z, steepestGrade(r));
     }
     for (std::size_t i = 0; i < t.rivers.size(); ++i) {
         const auto& r = t.rivers[i];
-        out << fmt::format("  river {}: water surface {:.2f} m falling to {:.2f} m, deepest bed "
-                           "{:.2f} m\n",
-                           i, r.start, r.end, r.lowestBed);
+        out << fmt::format(
+            "  river {}: water surface {:.2f} m falling to {:.2f} m, deepest bed "
+            "{:.2f} m\n",
+            i, r.start, r.end, r.lowestBed);
     }
 }
 
@@ -88,9 +89,9 @@ ExitCode makeTerrains(const TerrainRequest& request, std::ostream& out, std::ost
         try {
             const GeneratedTerrain made = generateTerrain(readTerrainDescription(t.description));
             terrainfile::write(t.generated, made.data);
-            out << fmt::format("{}: {} × {} samples over {:.0f} × {:.0f} m\n",
-                               t.generated.string(), made.data.heights.width,
-                               made.data.heights.depth, made.data.size.x, made.data.size.z);
+            out << fmt::format("{}: {} × {} samples over {:.0f} × {:.0f} m\n", t.generated.string(),
+                               made.data.heights.width, made.data.heights.depth, made.data.size.x,
+                               made.data.size.z);
             describe(made, out);
             if (request.waypointSpacing > 0) printWaypoints(made, request, out);
         } catch (const SceneError& e) {
@@ -108,15 +109,18 @@ void addTerrainCommand(CLI::App& app, CommandIo& io) {
     auto request = std::make_shared<TerrainRequest>();
     CLI::App* terrain = app.add_subcommand(
         "terrain", "Generate the level terrains (terrains/NAME.terrain) from their descriptions");
-    terrain->add_option("--content", request->content,
-                        "Content folder (default: the built-in content)")
+    terrain
+        ->add_option("--content", request->content,
+                     "Content folder (default: the built-in content)")
         ->check(CLI::ExistingDirectory);
     terrain->add_option("names", request->names, "Only these terrains (default: every one)");
-    terrain->add_option("--waypoints", request->waypointSpacing,
-                        "Also print points along each road this many metres apart")
+    terrain
+        ->add_option("--waypoints", request->waypointSpacing,
+                     "Also print points along each road this many metres apart")
         ->check(CLI::PositiveNumber);
-    terrain->add_option("--at", request->at,
-                        "Where the scene puts the terrain, for the waypoints (default 0 0 0)")
+    terrain
+        ->add_option("--at", request->at,
+                     "Where the scene puts the terrain, for the waypoints (default 0 0 0)")
         ->expected(3);
     terrain->callback([request, &io] { io.result = makeTerrains(*request, io.out, io.err); });
 }

@@ -33,8 +33,9 @@ std::string staleness(const TerrainData& committed, const TerrainData& fresh) {
                            b.width, b.depth);
     for (std::size_t i = 0; i < a.values.size(); ++i) {
         if (std::abs(a.values[i] - b.values[i]) > kHeightSlack)
-            return fmt::format("its height at sample {} is {:.3f} m, the description makes {:.3f} m",
-                               i, a.values[i] * fresh.size.y, b.values[i] * fresh.size.y);
+            return fmt::format(
+                "its height at sample {} is {:.3f} m, the description makes {:.3f} m", i,
+                a.values[i] * fresh.size.y, b.values[i] * fresh.size.y);
     }
     const TerrainAlphamap &p = committed.alphamap, &q = fresh.alphamap;
     if (p.width != q.width || p.depth != q.depth || p.layers != q.layers)
@@ -53,8 +54,8 @@ void checkTerrains(const fs::path& contentRoot, std::vector<ContentProblem>& pro
             const GeneratedTerrain fresh = generateTerrain(readTerrainDescription(t.description));
             const std::string stale = staleness(terrainfile::read(t.generated), fresh.data);
             if (!stale.empty())
-                problems.push_back({t.generated.string(), "",
-                                    stale + "; regenerate it with `offroad terrain`"});
+                problems.push_back(
+                    {t.generated.string(), "", stale + "; regenerate it with `offroad terrain`"});
         } catch (const SceneError& e) {
             problems.insert(problems.end(), e.problems().begin(), e.problems().end());
         }

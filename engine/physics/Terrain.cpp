@@ -7,9 +7,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/TerrainFile.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace offroad {

@@ -38,9 +38,9 @@ struct TerrainDescription {
         int count() const;
     };
     struct Base {
-        float height = 40;   // metres
-        float relief = 10;   // metres, the noise's swing either way
-        float scale = 200;   // metres, the size of its largest hills
+        float height = 40;  // metres
+        float relief = 10;  // metres, the noise's swing either way
+        float scale = 200;  // metres, the size of its largest hills
     };
     // Adds `height` (negative sinks) within `radius` of the line, fading to nothing over
     // `falloff` beyond it.

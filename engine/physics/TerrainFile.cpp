@@ -121,8 +121,8 @@ TerrainData decode(const std::string& bytes, const std::string& file) {
     const std::uint32_t width = r.u32(), depth = r.u32();
     const std::uint32_t cellsX = r.u32(), cellsZ = r.u32(), layers = r.u32();
     if (width < 2 || depth < 2 || width > kMaxSide || depth > kMaxSide)
-        r.fail(fmt::format("a height map of {} × {} samples; expected 2 to {} a side", width,
-                           depth, kMaxSide));
+        r.fail(fmt::format("a height map of {} × {} samples; expected 2 to {} a side", width, depth,
+                           kMaxSide));
     if (cellsX > kMaxSide || cellsZ > kMaxSide || layers > kMaxLayers ||
         (layers > 0 && (cellsX == 0 || cellsZ == 0)))
         r.fail(fmt::format("an alphamap of {} × {} cells and {} layers is not a sensible one",

@@ -29,7 +29,9 @@ struct Lattice {
         return static_cast<std::size_t>(k) * static_cast<std::size_t>(nx) +
                static_cast<std::size_t>(i);
     }
-    std::size_t count() const { return static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz); }
+    std::size_t count() const {
+        return static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz);
+    }
     // The index of the point nearest `p`.
     std::size_t nearest(Vec2 p) const {
         const int i = std::clamp(static_cast<int>(std::lround(p.x / dx - offset)), 0, nx - 1);
@@ -82,9 +84,9 @@ float rollingGround(std::uint64_t seed, Vec2 p, float scale) {
 
 // ---- lines ------------------------------------------------------------------------------------
 
-// A smooth curve through control points, sampled evenly along it at most `step` metres apart, with the arc length at each sample and, for each control point, the
-// sample nearest it. Even spacing matters: a moving average over unevenly spaced samples can
-// be steeper than what it averages.
+// A smooth curve through control points, sampled evenly along it at most `step` metres apart, with
+// the arc length at each sample and, for each control point, the sample nearest it. Even spacing
+// matters: a moving average over unevenly spaced samples can be steeper than what it averages.
 struct Curve {
     std::vector<Vec2> points;
     std::vector<float> along;
@@ -108,7 +110,8 @@ Curve curveThrough(const std::vector<Vec2>& controls, float step) {
     std::vector<Vec2> fine;
     std::vector<float> fineAlong;
     for (std::size_t j = 0; j < count; ++j) {
-        const Vec3 p = math::pointOnPath(path, static_cast<float>(j) / static_cast<float>(count - 1));
+        const Vec3 p =
+            math::pointOnPath(path, static_cast<float>(j) / static_cast<float>(count - 1));
         fine.emplace_back(p.x, p.z);
         fineAlong.push_back(j == 0 ? 0 : fineAlong.back() + glm::distance(fine[j], fine[j - 1]));
     }

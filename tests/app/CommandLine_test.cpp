@@ -339,8 +339,8 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " + root.string() +
-                               " is sound, 0 warnings"))
+    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " +
+                               root.string() + " is sound, 0 warnings"))
         << o.out;
 }
 

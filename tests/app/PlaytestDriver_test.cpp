@@ -38,15 +38,39 @@ TEST(RouteDriverControls, SteerTowardsTheWaypointAndSlowWhereADriverWould) {
         {"a little to the right", facingNorth(kSpeed), {5, 0, 40}, straightOn, 0.2f, 0.4f, 1, 1},
         {"well to the left", facingNorth(kSpeed), {-30, 0, 30}, straightOn, -1, -1, 0.5f, 0.95f},
         {"behind", facingNorth(kSpeed), {1, 0, -40}, straightOn, 1, 1, 0.3f, 0.4f},
-        {"a hairpin just ahead", facingNorth(kSpeed), {0, 0, 6}, Vec3(2, 0, -30), -0.01f, 0.01f,
-         0.35f, 0.5f},
-        {"a hairpin far ahead", facingNorth(kSpeed), {0, 0, 60}, Vec3(2, 0, 20), -0.01f, 0.01f, 1,
+        {"a hairpin just ahead",
+         facingNorth(kSpeed),
+         {0, 0, 6},
+         Vec3(2, 0, -30),
+         -0.01f,
+         0.01f,
+         0.35f,
+         0.5f},
+        {"a hairpin far ahead",
+         facingNorth(kSpeed),
+         {0, 0, 60},
+         Vec3(2, 0, 20),
+         -0.01f,
+         0.01f,
+         1,
          1},
-        {"down a steep slope", facingNorth(kSpeed, -20), {0, 0, 40}, straightOn, -0.01f, 0.01f,
-         0.5f, 0.5f},
+        {"down a steep slope",
+         facingNorth(kSpeed, -20),
+         {0, 0, 40},
+         straightOn,
+         -0.01f,
+         0.01f,
+         0.5f,
+         0.5f},
         {"up a gentle one", facingNorth(kSpeed, 5), {0, 0, 40}, straightOn, -0.01f, 0.01f, 1, 1},
-        {"closing on the last waypoint", facingNorth(kSpeed), {0, 0, 5}, std::nullopt, -0.01f,
-         0.01f, 0.25f, 0.3f},
+        {"closing on the last waypoint",
+         facingNorth(kSpeed),
+         {0, 0, 5},
+         std::nullopt,
+         -0.01f,
+         0.01f,
+         0.25f,
+         0.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,8 +89,9 @@ TEST(RouteDriverControls, PressTheGasBelowTheAimAndTheBrakeAboveIt) {
         bool gas, brake;
     };
     const Case cases[] = {
-        {0, true, false},        {kSpeed * 0.8f, true, false}, {kSpeed, false, false},
-        {kSpeed + 3, false, true}, {-2, true, false},
+        {0, true, false},       {kSpeed * 0.8f, true, false},
+        {kSpeed, false, false}, {kSpeed + 3, false, true},
+        {-2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -94,12 +119,14 @@ TEST(StuckDetector, TellsNoHeadwayWithTheGasDownButNotAStop) {
     const Case cases[] = {
         {"no headway for the set time", {{1, 0, true}, {1, 0.2f, true}, {1, 0.2f, true}}, true},
         {"not quite the set time", {{1, 0, true}, {1, 0, true}, {0.9f, 0, true}}, false},
-        {"moving steadily", {{1, 0.6f, true}, {1, 0.6f, true}, {1, 0.6f, true}, {1, 0.6f, true}},
+        {"moving steadily",
+         {{1, 0.6f, true}, {1, 0.6f, true}, {1, 0.6f, true}, {1, 0.6f, true}},
          false},
         {"waiting at a stop with the gas up", {{1, 0, false}, {1, 0, false}, {5, 0, false}}, false},
         {"a stop restarts the watch", {{2, 0, true}, {1, 0, false}, {2, 0, true}}, false},
         {"a paused game adds no time", {{2, 0, true}, {0, 0, true}, {0, 0, true}}, false},
-        {"headway restarts the watch", {{2.5f, 0, true}, {0.1f, 1.5f, true}, {2.5f, 0, true}},
+        {"headway restarts the watch",
+         {{2.5f, 0, true}, {0.1f, 1.5f, true}, {2.5f, 0, true}},
          false},
     };
     for (const Case& c : cases) {

@@ -517,9 +517,11 @@ TEST(PlaytestRunner, ADriveWithNothingToDriveFailsItsLine) {
         {"drive route Nowhere",
          "expected an active route object whose children are its waypoints; there is no object "
          "named \"Nowhere\""},
-        {"drive route Truck", "expected an active route object whose children are its "
-                              "waypoints; Truck has no children"},
-        {"drive to Canvas/Panel", "expected an active object to drive to; Canvas/Panel is inactive"},
+        {"drive route Truck",
+         "expected an active route object whose children are its "
+         "waypoints; Truck has no children"},
+        {"drive to Canvas/Panel",
+         "expected an active object to drive to; Canvas/Panel is inactive"},
         {"drive to Truck timeout 5",
          "there is no vehicle tagged \"Player\" to drive (free drive without one, or it was "
          "destroyed)"},

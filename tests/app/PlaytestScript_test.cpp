@@ -121,12 +121,24 @@ TEST(PlaytestScript, ReadsConditions) {
          false, 0},
         {"expect timesLogged \"loaded GDPR\" == 1", Subject::Kind::TimesLogged, "loaded GDPR",
          Compare::Equal, 1, 0},
-        {"expect localScale Bar ~ 0.5 1 1", Subject::Kind::LocalScale, "Bar", Compare::Near,
-         {0.5, 1, 1}, 0.01},
-        {"expect localPosition Bar/Knob == 0 -230 0", Subject::Kind::LocalPosition, "Bar/Knob",
-         Compare::Equal, {0, -230, 0}, 0},
-        {"expect localRotation Wheel ~ 0 0 90", Subject::Kind::LocalRotation, "Wheel",
-         Compare::Near, {0, 0, 90}, 0.01},
+        {"expect localScale Bar ~ 0.5 1 1",
+         Subject::Kind::LocalScale,
+         "Bar",
+         Compare::Near,
+         {0.5, 1, 1},
+         0.01},
+        {"expect localPosition Bar/Knob == 0 -230 0",
+         Subject::Kind::LocalPosition,
+         "Bar/Knob",
+         Compare::Equal,
+         {0, -230, 0},
+         0},
+        {"expect localRotation Wheel ~ 0 0 90",
+         Subject::Kind::LocalRotation,
+         "Wheel",
+         Compare::Near,
+         {0, 0, 90},
+         0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -264,9 +276,8 @@ TEST(PlaytestScript, ReadsDriveLines) {
 
 // A value read back is named as a script writes it, so a failure shows a line to copy.
 TEST(PlaytestScript, NamesEveryValueAsItIsWritten) {
-    for (const char* line :
-         {"localScale Bar", "localRotation A/B", "pref Sens", "logged \"loaded Menu\"", "frame",
-          "field A:ScriptProbe.Marks[1]"}) {
+    for (const char* line : {"localScale Bar", "localRotation A/B", "pref Sens",
+                             "logged \"loaded Menu\"", "frame", "field A:ScriptProbe.Marks[1]"}) {
         EXPECT_EQ(parseAs<Print>(std::string("print ") + line).subject.text(), line);
     }
 }

@@ -85,10 +85,10 @@ class TerrainDataFieldTest : public PhysicsTest {
     void TearDown() override { fs::remove_all(root); }
 
     void load(const std::string& data) {
-        SceneLoader(rt, root)
-            .loadText(R"({"name": "S", "objects": [{"name": "Land", "components": [
-                {"type": "Terrain", "data": )" + data + R"(}]}]})",
-                      "S.json");
+        SceneLoader(rt, root).loadText(R"({"name": "S", "objects": [{"name": "Land", "components": [
+                {"type": "Terrain", "data": )" +
+                                           data + R"(}]}]})",
+                                       "S.json");
     }
 
     fs::path root;
