@@ -1,8 +1,10 @@
 #include "engine/physics/TerrainDescription.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/SceneError.h"
@@ -115,6 +117,17 @@ class Members {
         }
     }
 
+    // A member the description does not know is most often a misspelt one that would be
+    // ignored without a word.
+    void only(std::initializer_list<std::string_view> names) {
+        if (!j_.is_object()) return;
+        for (const auto& [key, value] : j_.items()) {
+            if (std::find(names.begin(), names.end(), key) == names.end())
+                problem(key,
+                        fmt::format("unknown member; expected one of {}", fmt::join(names, ", ")));
+        }
+    }
+
     Members child(const char* name) {
         static const json kEmpty = json::object();
         const json* v = get(name);
@@ -132,6 +145,7 @@ constexpr double kFar = 1e5;  // metres: no level is this big
 constexpr int kMaxSamples = 4097;
 
 void readLayers(Members m, TerrainDescription::Layers& l) {
+    m.only({"bog", "ground", "steep", "road", "steepDegrees"});
     for (auto [name, member] : {std::pair{"bog", &l.bog}, std::pair{"ground", &l.ground},
                                 std::pair{"steep", &l.steep}, std::pair{"road", &l.road}})
         m.number(name, *member, 0, 15);
@@ -139,6 +153,7 @@ void readLayers(Members m, TerrainDescription::Layers& l) {
 }
 
 TerrainDescription::River readRiver(Members& m) {
+    m.only({"points", "width", "banks", "freeboard", "depth", "crossing"});
     TerrainDescription::River r;
     std::vector<std::optional<float>> depths;
     m.line(r.points, &depths);
@@ -162,6 +177,7 @@ TerrainDescription::River readRiver(Members& m) {
 }
 
 TerrainDescription::Road readRoad(Members& m) {
+    m.only({"points", "width", "shoulder", "maxGrade", "maxCrossSlope"});
     TerrainDescription::Road r;
     m.line(r.points, &r.heights);
     m.number("width", r.width, 1, 200);
@@ -169,6 +185,31 @@ TerrainDescription::Road readRoad(Members& m) {
     m.number("maxGrade", r.maxGrade, 0.001, 1);
     m.number("maxCrossSlope", r.maxCrossSlope, 0, 1);
     return r;
+}
+
+// Everything laid on the terrain lies on it: a road or a bog drawn off its edge would be carved
+// nowhere, or clipped without a word.
+void checkBounds(const TerrainDescription& d, const std::string& file,
+                 std::vector<ContentProblem>& problems) {
+    const auto check = [&](Vec2 p, const std::string& where) {
+        if (p.x >= 0 && p.y >= 0 && p.x <= d.size.x && p.y <= d.size.z) return;
+        problems.push_back({file, where,
+                            fmt::format("({:g}, {:g}) lies off the terrain (0 to {:g} across, 0 to "
+                                        "{:g} along)",
+                                        p.x, p.y, d.size.x, d.size.z)});
+    };
+    const auto line = [&](const std::vector<Vec2>& points, const std::string& where) {
+        for (std::size_t i = 0; i < points.size(); ++i)
+            check(points[i], fmt::format("{}.points[{}]", where, i));
+    };
+    for (std::size_t i = 0; i < d.rivers.size(); ++i)
+        line(d.rivers[i].points, fmt::format("rivers[{}]", i));
+    for (std::size_t i = 0; i < d.roads.size(); ++i)
+        line(d.roads[i].points, fmt::format("roads[{}]", i));
+    for (std::size_t i = 0; i < d.pads.size(); ++i)
+        check(d.pads[i].center, fmt::format("pads[{}].center", i));
+    for (std::size_t i = 0; i < d.bogs.size(); ++i)
+        check(d.bogs[i].center, fmt::format("bogs[{}].center", i));
 }
 
 }  // namespace
@@ -181,6 +222,8 @@ TerrainDescription parseTerrainDescription(const json& j, const std::string& fil
     std::vector<ContentProblem> problems;
     TerrainDescription d;
     Members m(j, "", problems, file);
+    m.only({"seed", "size", "samples", "alphamapCells", "layers", "base", "shapes", "pads",
+            "rivers", "roads", "bogs"});
     m.number("seed", d.seed, 0, 9007199254740991.0);
     if (const json* size = m.get("size")) {
         bool ok = size->is_array() && size->size() == 3;
@@ -197,10 +240,12 @@ TerrainDescription parseTerrainDescription(const json& j, const std::string& fil
     m.number("alphamapCells", d.alphamapCells, 1, kMaxSamples);
     readLayers(m.child("layers"), d.layers);
     Members base = m.child("base");
+    base.only({"height", "relief", "scale"});
     base.number("height", d.base.height, 0, kFar);
     base.number("relief", d.base.relief, 0, kFar);
     base.number("scale", d.base.scale, 1, kFar);
     m.list("shapes", d.shapes, [](Members& s) {
+        s.only({"points", "height", "radius", "falloff"});
         TerrainDescription::Shape shape;
         s.line(shape.points, nullptr);
         s.number("height", shape.height, -kFar, kFar);
@@ -209,6 +254,7 @@ TerrainDescription parseTerrainDescription(const json& j, const std::string& fil
         return shape;
     });
     m.list("pads", d.pads, [](Members& p) {
+        p.only({"center", "height", "radius", "falloff"});
         TerrainDescription::Pad pad;
         p.center("center", pad.center);
         p.number("height", pad.height, 0, kFar);
@@ -219,12 +265,14 @@ TerrainDescription parseTerrainDescription(const json& j, const std::string& fil
     m.list("rivers", d.rivers, readRiver);
     m.list("roads", d.roads, readRoad);
     m.list("bogs", d.bogs, [](Members& b) {
+        b.only({"center", "radius", "depth"});
         TerrainDescription::Bog bog;
         b.center("center", bog.center);
         b.number("radius", bog.radius, 0.1, kFar);
         b.number("depth", bog.depth, 0, 100);
         return bog;
     });
+    if (problems.empty()) checkBounds(d, file, problems);
     if (!problems.empty()) throw SceneError(std::move(problems));
     return d;
 }

@@ -546,15 +546,17 @@ TEST(PlaytestRunner, ReadsAnObjectsLocalPose) {
     bar.setLocalPosition({0, 1, 2});
     bar.setLocalEulerAngles({0, 0, 30});
     bar.setLocalScale({0.5f, 1, 1});
-    EXPECT_FALSE(g.play("expect localPosition Truck/Bar == 0 1 2\n"
-                        "expect position Truck/Bar ~ 3 3 3 tolerance 0.001\n"
-                        "expect localRotation Truck/Bar == 0 0 30\n"
-                        "expect localScale Truck/Bar == 0.5 1 1\n"
-                        "print localScale Truck/Bar\n"));
+    EXPECT_FALSE(
+        g.play("expect localPosition Truck/Bar == 0 1 2\n"
+               "expect position Truck/Bar ~ 3 3 3 tolerance 0.001\n"
+               "expect localRotation Truck/Bar == 0 0 30\n"
+               "expect localScale Truck/Bar == 0.5 1 1\n"
+               "print localScale Truck/Bar\n"));
     EXPECT_TRUE(g.sink.contains("line 5: localScale Truck/Bar = [0.5, 1, 1]"));
     const auto failure = g.play("expect localScale Truck/Bar ~ 1 1 1\n");
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->problem, "expected localScale Truck/Bar ~ 1 1 1 tolerance 0.01; saw [0.5, 1, 1]");
+    EXPECT_EQ(failure->problem,
+              "expected localScale Truck/Bar ~ 1 1 1 tolerance 0.01; saw [0.5, 1, 1]");
 }
 
 // A vehicle that goes nowhere: a "Player" with a controller and no wheels. The drive never

@@ -121,6 +121,21 @@ TEST_F(TerrainGeneratorTest, CutsRiverBedsForTheirWater) {
     EXPECT_LT(land.sampleHeight(onRoad), onRoad.y - 2.0f);
 }
 
+TEST(TerrainDescription, KeepsWhatItLaysOnTheTerrain) {
+    const char* beyond = R"({ "size": [100, 20, 100],
+      "roads": [{"points": [[10, 10], [50, 120]]}], "bogs": [{"center": [-5, 50]}] })";
+    try {
+        parseTerrainDescription(nlohmann::json::parse(beyond), "beyond.json");
+        FAIL() << "read a description reaching off its terrain";
+    } catch (const SceneError& e) {
+        ASSERT_EQ(e.problems().size(), 2u);
+        EXPECT_EQ(e.problems()[0].text(),
+                  "beyond.json: roads[0].points[1]: (50, 120) lies off the terrain (0 to 100 "
+                  "across, 0 to 100 along)");
+        EXPECT_EQ(e.problems()[1].where, "bogs[0].center");
+    }
+}
+
 TEST(TerrainDescription, NamesEveryProblemWithItsPlace) {
     const char* bad = R"({
       "seed": -1, "size": [100, 0, 100], "samples": 1,
@@ -128,7 +143,8 @@ TEST(TerrainDescription, NamesEveryProblemWithItsPlace) {
       "shapes": [{"points": [[0, 0]], "height": 3}],
       "rivers": [{"points": [[0, 0], [1, "x"]], "crossing": "ferry"}],
       "roads": "none",
-      "bogs": [{"radius": 3}]
+      "bogs": [{"radius": 3}],
+      "base": {"hieght": 3}
     })";
     try {
         parseTerrainDescription(nlohmann::json::parse(bad), "bad.json");
@@ -144,6 +160,7 @@ TEST(TerrainDescription, NamesEveryProblemWithItsPlace) {
             "size: expected [across, height, along] in metres, each above 0",
             "samples: expected 2 to 4097, got 1",
             "layers.bog: expected 0 to 15, got 20",
+            "base.hieght: unknown member; expected one of height, relief, scale",
             "shapes[0].points: expected a line of at least two points",
             "rivers[0].points[1]: expected [x, z] or [x, z, value] in metres",
             "rivers[0].crossing: expected \"ford\" or \"bridge\", got \"ferry\"",
