@@ -8,6 +8,7 @@
 #include "app/ScriptObjects.h"
 #include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceInfo.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -122,11 +123,11 @@ void StuckDetector::reset(const Vec3& position) {
 // ---- the driver's hands on the game -----------------------------------------------------------
 
 // Presses what a player would: the vehicle's on-screen pedals while touch control drives it,
-// its arrows while they are how it steers (not the on-screen wheel, not tilting), and otherwise
-// the keys, which drive every vehicle alongside the screen. A control is pressed while its input
-// is below what the driver wants and let go while above, so a button that only knows down and
-// up gives the share asked of it, as a thumb tapping a pedal does; keys, which answer at once,
-// are held for that share of the frames.
+// and steers as the HUD does (its arrows, its on-screen wheel dragged by a finger, or the
+// device tilted), and otherwise the keys, which drive every vehicle alongside the screen. A control
+// is pressed while its input is below what the driver wants and let go while above, so a button
+// that only knows down and up gives the share asked of it, as a thumb tapping a pedal does; keys,
+// which answer at once, are held for that share of the frames.
 struct RouteDriver::Hands {
     explicit Hands(Runtime& runtime) : rt(runtime) {}
 
@@ -137,12 +138,24 @@ struct RouteDriver::Hands {
 
     void apply(VehicleController& vc, const DriverControls& c) {
         const bool pedals = vc.touchControl && usable(vc.gasPedal) && usable(vc.brakePedal);
-        const bool arrows = vc.touchControl && !vc.steeringWheelControl && !vc.tiltSteering &&
-                            usable(vc.leftButton) && usable(vc.rightButton);
         channel(kGas, pedals ? vc.gasPedal.get() : nullptr, c.gas);
         channel(kBrake, pedals ? vc.brakePedal.get() : nullptr, c.brake);
-        channel(kRight, arrows ? vc.rightButton.get() : nullptr, std::max(c.steer, 0.0f));
-        channel(kLeft, arrows ? vc.leftButton.get() : nullptr, std::max(-c.steer, 0.0f));
+        const Steering how = steeringOf(vc);
+        const bool arrows = how == Steering::Arrows;
+        channel(kRight, arrows ? vc.rightButton.get() : nullptr,
+                how == Steering::Keys || arrows ? std::max(c.steer, 0.0f) : 0.0f);
+        channel(kLeft, arrows ? vc.leftButton.get() : nullptr,
+                how == Steering::Keys || arrows ? std::max(-c.steer, 0.0f) : 0.0f);
+        if (how == Steering::Wheel) {
+            turnWheel(vc, c.steer);
+        } else {
+            letGoOfWheel();
+        }
+        if (how == Steering::Tilt) {
+            tilt(vc, c.steer);
+        } else {
+            holdLevel();
+        }
     }
 
     // Moves the HUD's gear lever to a slot ("ReverseSlot", "HighSlot", "NormalSlot").
@@ -158,6 +171,8 @@ struct RouteDriver::Hands {
     }
 
     void letGo() {
+        letGoOfWheel();
+        holdLevel();
         for (int i = 0; i < kChannels; ++i)
             channel(i, nullptr, 0);
         for (Ref<HudControl>& c : held) {
@@ -172,7 +187,60 @@ struct RouteDriver::Hands {
     enum { kGas, kBrake, kRight, kLeft, kChannels };
     static constexpr const char* kKeys[kChannels] = {"w", "s", "d", "a"};
 
+    enum class Steering { Arrows, Wheel, Tilt, Keys };
+    // How the HUD steers this vehicle now, as the options set it; the keys where it does not.
+    static Steering steeringOf(const VehicleController& vc) {
+        if (!vc.touchControl) return Steering::Keys;
+        if (vc.tiltSteering) return Steering::Tilt;
+        if (vc.steeringWheelControl)
+            return usable(vc.steeringWheel) ? Steering::Wheel : Steering::Keys;
+        return usable(vc.leftButton) && usable(vc.rightButton) ? Steering::Arrows : Steering::Keys;
+    }
+
     static bool usable(const Ref<HudControl>& c) { return c && c->isActiveAndEnabled(); }
+
+    // The wheel and the tilt turn as far as a finger drags or the hands tilt, a distance the
+    // driver does not know for the vehicle or the device; so it moves them by what is still
+    // missing of the steering it wants, as the vehicle reads it, a share of the screen's width
+    // (or of full tilt) every frame, and they settle within a few frames.
+    static constexpr float kWheelDragPerFrame = 0.05f;  // of the screen's width, at full error
+    static constexpr float kTiltPerFrame = 0.3f;
+    // Where the thumb comes down on the on-screen wheel, as shares of the screen.
+    static constexpr Vec2 kWheelGrab{0.15f, 0.8f};
+
+    void turnWheel(VehicleController& vc, float wanted) {
+        Input& input = rt.service<Input>();
+        const Screen& screen = rt.service<Screen>();
+        const Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
+        if (!wheel) {
+            wheel = vc.steeringWheel;
+            drag = 0;
+            input.pressPointer(kWheelGrab * size);
+            wheel->press();
+        }
+        drag += (wanted - vc.steerInput) * kWheelDragPerFrame * size.x;
+        input.movePointer(kWheelGrab * size + Vec2(drag, 0));
+    }
+
+    void letGoOfWheel() {
+        if (!wheel) return;
+        wheel->release();
+        rt.service<Input>().releasePointer();
+        wheel = {};
+    }
+
+    void tilt(VehicleController& vc, float wanted) {
+        tiltX = std::clamp(tiltX + (wanted - vc.steerInput) * kTiltPerFrame, -1.0f, 1.0f);
+        rt.service<Input>().setAcceleration({tiltX, 0, 0});
+        tilting = true;
+    }
+
+    void holdLevel() {
+        if (!tilting) return;
+        tiltX = 0;
+        rt.service<Input>().setAcceleration(Vec3(0));
+        tilting = false;
+    }
 
     // One of the driver's inputs through `control`, or its key when there is none.
     void channel(int i, HudControl* control, float wanted) {
@@ -209,6 +277,10 @@ struct RouteDriver::Hands {
     }
 
     Ref<HudControl> held[kChannels];
+    Ref<HudControl> wheel;  // held while steering by it
+    float drag = 0;         // pixels from where the thumb came down
+    float tiltX = 0;
+    bool tilting = false;
     float carry[kChannels] = {0, 0, 0, 0};
     bool keyDown[kChannels] = {false, false, false, false};
 };
