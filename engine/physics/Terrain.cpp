@@ -114,9 +114,11 @@ struct FieldCodec<TerrainAlphamap> {
 template <>
 struct FieldCodec<TerrainSource> {
     static void read(TerrainSource& m, const nlohmann::json& j, FieldReadContext& ctx) {
-        if (!j.is_string() || j.get<std::string>().empty())
+        if (!j.is_string())
             throw FieldError{"expected the path of a terrain file under the content folder", ""};
-        m.file = j.get<std::string>();
+        // "" names no file, as a terrain made in code writes itself.
+        m = TerrainSource{j.get<std::string>(), nullptr};
+        if (m.file.empty()) return;
         try {
             m.data = std::make_shared<const TerrainData>(
                 terrainfile::read(ctx.runtime().scenes().contentRoot() / m.file));

@@ -1,6 +1,7 @@
 #include "engine/physics/TerrainFile.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,16 @@ TEST_F(TerrainDataFieldTest, ASceneTakesItsTerrainFromTheGeneratedFile) {
     EXPECT_EQ(t.alphamapLayers(), 2);
     EXPECT_EQ(t.source().file, "terrains/Land.terrain");
     EXPECT_NEAR(t.sampleHeight({20, 0, 30}), 12, 1e-3);
+}
+
+// A terrain made without a file writes no file, and one read with none keeps its own heights.
+TEST_F(TerrainDataFieldTest, ATerrainWithoutAFileReadsBackAsItWas) {
+    Terrain& plain = rt.createObject("Plain").addComponent<Terrain>();
+    EXPECT_EQ(plain.type().field("data")->write(plain), "");
+    load("\"\"");
+    const Terrain& t = *rt.find("Land")->getComponent<Terrain>();
+    EXPECT_EQ(t.heights().width, 2);
+    EXPECT_EQ(t.source().data, nullptr);
 }
 
 TEST_F(TerrainDataFieldTest, AMissingOrBrokenFileIsAProblemOfTheScene) {
