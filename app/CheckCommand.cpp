@@ -11,6 +11,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/RouteCheck.h"
+#include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -117,8 +119,11 @@ void checkScenes(const fs::path& root, Problems& problems) {
         add(problems, e);
         return;
     }
-    for (const fs::path& file : files.listed)
-        loadScene(root, file, problems);
+    for (const fs::path& file : files.listed) {
+        loadScene(root, file, problems, [&](const std::vector<GameObject*>& made) {
+            checkRoutes(made, file.string(), problems);
+        });
+    }
     for (const fs::path& file : files.unlisted) {
         problems.push_back({file.string(), "", "not in the build list", true});
         loadScene(root, file, problems);
@@ -199,9 +204,8 @@ ExitCode runCheck(const fs::path& root, std::ostream& out) {
 
 const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
-        {"json", checkJsonSyntax},
-        {"scenes", checkScenes},
-        {"settings", checkSettings},
+        {"json", checkJsonSyntax},           {"scenes", checkScenes},
+        {"settings", checkSettings},         {"terrains", checkTerrains},
         {"localisation", checkLocalisation},
     };
     return checks;

@@ -30,6 +30,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addRunCommand(app, io);
     addCheckCommand(app, io);
     addPrefsCommand(app, io);
+    addTerrainCommand(app, io);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -43,7 +44,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return toInt(ExitCode::Failed);
     }
     if (app.get_subcommands().empty()) {
-        err << "offroad: name a command: run, check or prefs (see offroad --help)\n";
+        err << "offroad: name a command: run, check, prefs or terrain (see offroad --help)\n";
         return toInt(ExitCode::Usage);
     }
     return toInt(io.result);

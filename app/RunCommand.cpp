@@ -31,30 +31,6 @@ namespace {
 constexpr double kDefaultSeconds = 10.0;
 constexpr int kStartUpBuildIndex = 0;
 
-constexpr const char* kScriptHelp = R"(
-Playtest scripts (--script FILE), one command a line, '#' starts a comment;
-"at SECONDS COMMAND" holds a command until that much real time into the run:
-  wait 1.5s | wait 30 frames | wait until CONDITION [timeout SECONDS (default 30)]
-  click PATH                              the button on that object
-  press|release|tap key NAME | hold key NAME SECONDS
-  press|release|tap control PATH | hold control PATH SECONDS     a HUD control
-  send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]
-  set pref KEY int|float VALUE | delete pref KEY
-  set field PATH:Component.Field VALUE    as a scene file sets it
-  relaunch                                quit and start again on the same preferences
-  expect CONDITION | print VALUE
-CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, "tolerance T",
-default 0.01); without OP it means == EXPECTED, without EXPECTED == true.
-VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSelf PATH
-  | exists PATH | position PATH | rotation PATH | scene | buildIndex | time | timescale
-  | frame | errors | logged "TEXT" | timesLogged "TEXT"
-PATH is an object name or Root/Child; inactive objects are found by their full path.
-"#! --language Turkish" lines at the top set the run's device, screen, seed and frame
-time; options given on the command line take precedence. A run takes at most 10000000
-frames: --seconds over the frame time must stay within that.
-A failed expectation or a timed-out wait ends the run with exit code 1 and names the
-script line, what it expected and what it saw. See docs/playtest.md.)";
-
 struct RunOptions {
     std::filesystem::path content = builtInContent();
     std::optional<std::string> scene;
@@ -226,7 +202,7 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
 void addRunCommand(CLI::App& app, CommandIo& io) {
     auto o = std::make_shared<RunOptions>();
     CLI::App* run = app.add_subcommand("run", "Play the game headless and print its event log");
-    run->footer(kScriptHelp);
+    run->footer("\n" + scriptHelp());
     run->add_option("--content", o->content, "Content folder (default: the built-in content)")
         ->check(CLI::ExistingDirectory);
     auto* scene = run->add_option("--scene", o->scene,

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/TerrainContent.h"
 #include "game/ui/LangCheck.h"
 #include "support/Unprivileged.h"
 
@@ -156,7 +157,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, check or prefs"},
+        {{}, 2, "name a command: run, check, prefs or terrain"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -249,7 +250,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect or print\n");
+            "set, delete, relaunch, expect, print or drive\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -347,8 +348,8 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, localisation): " + root.string() +
-                               " is sound, 0 warnings"))
+    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " +
+                               root.string() + " is sound, 0 warnings"))
         << o.out;
 }
 
@@ -407,6 +408,82 @@ TEST_F(CommandLineTest, CheckFindsKeysTheLocalisationLacks) {
         << o.out;
     EXPECT_TRUE(has(o.out, "key \"tutoSpawned\" is sent by the game but missing in English"))
         << "keys sent from templates count too: " << o.out;
+}
+
+// A level landscape: its description, made into its file by `offroad terrain`, then kept in
+// step with it by `offroad check`.
+TEST_F(CommandLineTest, TerrainMakesTheFileAndCheckKeepsItInStep) {
+    const std::string land = R"({ "seed": 3, "size": [60, 20, 60], "samples": 31,
+        "alphamapCells": 15, "base": {"height": 10, "relief": 4, "scale": 30},
+        "roads": [ { "points": [[5, 30], [55, 30]] } ] })";
+    write("terrains/Land.json", land);
+    const std::string made = (root / "terrains/Land.terrain").string();
+    EXPECT_EQ(offroad({"terrain", "Nowhere", "--content", root.string()}).code, 2);
+    Outcome o = offroad({"terrain", "--content", root.string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(has(o.out, made + ": 31 × 31 samples over 60 × 60 m")) << o.out;
+    EXPECT_TRUE(has(o.out, "road 0: 50 m from (5, ")) << o.out;
+    EXPECT_EQ(offroad({"check", "--content", root.string()}).code, 0);
+
+    write("terrains/Land.json", R"({ "seed": 4, )" + land.substr(land.find("\"size\"")));
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(has(o.out, made + ": its height at sample")) << o.out;
+    EXPECT_TRUE(has(o.out, "regenerate it with `offroad terrain`")) << o.out;
+
+    fs::remove(made);
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_TRUE(has(o.out, made + ": cannot read the terrain file")) << o.out;
+    write("terrains/Land.json", R"({ "samples": "many" })");
+    o = offroad({"terrain", "--content", root.string()});
+    EXPECT_EQ(o.code, 3);
+    EXPECT_TRUE(has(o.err, (root / "terrains/Land.json").string() + ": samples: expected a number"))
+        << o.err;
+}
+
+// The routes of a level's mission states: a state with mission content and no route is worth a
+// warning; a route without waypoints, or one that runs under or off the ground, is a fault.
+TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
+    fs::create_directories(root / "terrains");
+    terrainfile::write(root / "terrains/Flat.terrain",
+                       {{100, 10, 100}, TerrainGrid::filled(2, 2, 0.2f), {}});
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [
+        { "name": "Ground", "position": [-50, 0, -50],
+          "components": [ { "type": "Terrain", "data": "terrains/Flat.terrain" } ] },
+        { "name": "States", "children": [
+          { "name": "State0", "active": false, "children": [ { "name": "Finish" } ] },
+          { "name": "State1", "active": false, "children": [ { "name": "AutoRoute", "children": [
+              { "name": "OnTheRoad", "position": [0, 2, 10] },
+              { "name": "Underground", "position": [0, 1, 20] },
+              { "name": "Beyond", "position": [80, 5, 0] } ] } ] },
+          { "name": "State2", "active": false, "children": [ { "name": "AutoRoute" } ] },
+          { "name": "State3", "active": false } ] } ] })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    const std::string menu = (root / "scenes/Menu.json").string() + ": States/";
+    EXPECT_TRUE(has(o.out, "warning: " + menu + "State0: holds mission content but no AutoRoute"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Underground: waypoint at (0.0, 1.0, 20.0) is "
+                                  "1.00 m under the terrain"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Beyond: waypoint at (80.0, 5.0, 0.0) is off "
+                                  "the terrain"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State2/AutoRoute: an AutoRoute needs at least one waypoint"))
+        << o.out;
+    EXPECT_FALSE(has(o.out, "OnTheRoad")) << o.out;
+    EXPECT_FALSE(has(o.out, "State3")) << o.out;
+    EXPECT_TRUE(has(o.out, "3 problems and 1 warnings")) << o.out;
+}
+
+// The level landscapes in the game's own content are what their descriptions make.
+TEST(BuiltInContent, TheLevelTerrainsAreWhatTheirDescriptionsMake) {
+    const fs::path content = OFFROAD_CONTENT_DIR;
+    ASSERT_EQ(terrainContents(content).size(), 5u);
+    std::vector<ContentProblem> problems;
+    checkTerrains(content, problems);
+    for (const ContentProblem& p : problems)
+        ADD_FAILURE() << p.text();
 }
 
 TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
