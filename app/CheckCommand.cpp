@@ -14,6 +14,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/services/OrvaneSettings.h"
 #include "game/ui/LangCheck.h"
 #include "game/ui/LangFile.h"
 
@@ -165,6 +166,11 @@ void checkSettings(const fs::path& root, Problems& problems) {
     }
 }
 
+// The publisher settings read, and every switched-on network has its key and unit identifiers.
+void checkPublisherSettings(const fs::path& root, Problems& problems) {
+    OrvaneSettings::read(OrvaneSettings::fileIn(root), problems);
+}
+
 void dropRepeats(Problems& problems) {
     std::set<std::string> seen;
     std::erase_if(problems, [&](const ContentProblem& p) { return !seen.insert(p.text()).second; });
@@ -199,9 +205,8 @@ ExitCode runCheck(const fs::path& root, std::ostream& out) {
 
 const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
-        {"json", checkJsonSyntax},
-        {"scenes", checkScenes},
-        {"settings", checkSettings},
+        {"json", checkJsonSyntax},           {"scenes", checkScenes},
+        {"settings", checkSettings},         {"publisher settings", checkPublisherSettings},
         {"localisation", checkLocalisation},
     };
     return checks;

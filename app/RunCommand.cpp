@@ -15,6 +15,7 @@
 #include "app/HeadlessGame.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
+#include "app/ServiceOptions.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -46,8 +47,9 @@ VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSe
   | exists PATH | position PATH | rotation PATH | scene | buildIndex | time | timescale
   | frame | errors | logged "TEXT" | timesLogged "TEXT"
 PATH is an object name or Root/Child; inactive objects are found by their full path.
-"#! --language Turkish" lines at the top set the run's device, screen, seed and frame
-time; options given on the command line take precedence.
+"#! --language Turkish" lines at the top set the run's device, screen, seed, frame
+time and SDK stand-in settings (--sdk FILE, beside the script); options given on the
+command line take precedence.
 A failed expectation or a timed-out wait ends the run with exit code 1 and names the
 script line, what it expected and what it saw. See docs/playtest.md.)";
 
@@ -60,6 +62,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> script;
     PreferencesOptions prefs;
     RunConditions conditions;
+    ServiceOptions services;
 };
 
 // Prints every problem of a content file that failed to load.
@@ -118,6 +121,7 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
         report(e, err);
         return ExitCode::Content;
     }
+    if (!o.services.applyTo(rt, o.conditions, o.prefs.fresh, err)) return ExitCode::Usage;
     const SceneEntry* start = startScene(o, rt.scenes(), err);
     if (!start) return ExitCode::Usage;
     logStart(rt, o, *start);
@@ -155,6 +159,11 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
         } catch (const ScriptError& e) {
             err << e.what() << '\n';
             return ExitCode::Usage;
+        }
+        // A script names its settings files as they sit beside the script.
+        for (auto* file :
+             {&script->conditions.sdkSettings, &script->conditions.publisherSettings}) {
+            if (*file && (*file)->is_relative()) *file = o.script->parent_path() / **file;
         }
         o.conditions.fillFrom(script->conditions);
     }
@@ -216,6 +225,7 @@ void addRunCommand(CLI::App& app, CommandIo& io) {
     run->add_option("--script", o->script, "Play this playtest script (see below)")
         ->check(CLI::ExistingFile);
     o->prefs.addOptions(*run, true);
+    o->services.addOptions(*run);
     run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
 }
 

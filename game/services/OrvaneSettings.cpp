@@ -151,6 +151,11 @@ std::filesystem::path OrvaneSettings::fileIn(const std::filesystem::path& conten
     return contentRoot / "settings" / (std::string(kName) + ".json");
 }
 
+std::filesystem::path OrvaneSettings::fileOf(Runtime& runtime) {
+    const auto& chosen = runtime.service<OrvaneSettingsSource>().file;
+    return chosen ? *chosen : fileIn(runtime.scenes().contentRoot());
+}
+
 OrvaneSettings OrvaneSettings::read(const std::filesystem::path& path,
                                     std::vector<ContentProblem>& problems) {
     OrvaneSettings s;
@@ -185,7 +190,7 @@ OrvaneSettings OrvaneSettings::read(const std::filesystem::path& path,
 
 std::optional<OrvaneSettings> OrvaneSettings::load(Runtime& runtime) {
     std::vector<ContentProblem> problems;
-    OrvaneSettings s = read(fileIn(runtime.scenes().contentRoot()), problems);
+    OrvaneSettings s = read(fileOf(runtime), problems);
     if (problems.empty()) return s;
     // Every set-up step loads the asset; one account of what is wrong with it is enough.
     if (bool& reported = runtime.service<SettingsReported>().done; !reported) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/SceneError.h"
+#include "engine/scene/Service.h"
 
 namespace offroad {
 
@@ -44,6 +45,8 @@ struct OrvaneSettings {
 
     // Where a content root keeps the asset.
     static std::filesystem::path fileIn(const std::filesystem::path& contentRoot);
+    // The file a running game reads: its content's, unless the run names another.
+    static std::filesystem::path fileOf(Runtime& runtime);
     // Reads and checks `file`: a missing file, one that is not JSON, a field of the wrong type,
     // an unknown field, and a switched-on network without its key or unit identifiers are each
     // a problem naming the file and the field. The settings are only usable without problems.
@@ -53,6 +56,13 @@ struct OrvaneSettings {
     // it returns nothing and logs the problems (once a run), and the publisher glue stays off:
     // no ads, no analytics start-up, the game plays on.
     static std::optional<OrvaneSettings> load(Runtime& runtime);
+};
+
+// A run that plays on other publisher settings than its content's (a playtest of the mediation
+// back-end, or of a broken file) names the file here before its first scene.
+struct OrvaneSettingsSource final : Service {
+    explicit OrvaneSettingsSource(Runtime&) {}
+    std::optional<std::filesystem::path> file;
 };
 
 }  // namespace offroad
