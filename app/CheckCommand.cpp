@@ -150,9 +150,11 @@ void checkLocalisation(const fs::path& root, Problems& problems) {
     problems.insert(problems.end(), found.begin(), found.end());
 }
 
-// The engine's settings files read. They name layers, so the build list must read first; when
-// it does not, the scene check says so.
+// The publisher settings read, and every switched-on network has its key and unit identifiers.
+// The engine's settings files read too; they name layers, so the build list must read first;
+// when it does not, the scene check says so.
 void checkSettings(const fs::path& root, Problems& problems) {
+    OrvaneSettings::read(OrvaneSettings::fileIn(root), problems);
     Runtime rt;
     try {
         loadBuildList(rt, root);
@@ -164,11 +166,6 @@ void checkSettings(const fs::path& root, Problems& problems) {
     } catch (const SceneError& e) {
         add(problems, e);
     }
-}
-
-// The publisher settings read, and every switched-on network has its key and unit identifiers.
-void checkPublisherSettings(const fs::path& root, Problems& problems) {
-    OrvaneSettings::read(OrvaneSettings::fileIn(root), problems);
 }
 
 void dropRepeats(Problems& problems) {
@@ -205,8 +202,9 @@ ExitCode runCheck(const fs::path& root, std::ostream& out) {
 
 const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
-        {"json", checkJsonSyntax},           {"scenes", checkScenes},
-        {"settings", checkSettings},         {"publisher settings", checkPublisherSettings},
+        {"json", checkJsonSyntax},
+        {"scenes", checkScenes},
+        {"settings", checkSettings},
         {"localisation", checkLocalisation},
     };
     return checks;

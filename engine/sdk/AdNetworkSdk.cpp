@@ -58,12 +58,12 @@ void AdNetworkSdk::initialize(std::function<void(const std::string&)> done) {
 void AdNetworkSdk::load(Format format, const std::string& /*adUnitId*/, AdLoaded done) {
     record(fmt::format("load {}", toString(format)));
     FormatSettings& s = of(format);
-    const bool fills = initialized_ && s.loads.next();
+    // The network takes loads before its initialisation has completed, as real ones do.
+    const bool fills = s.loads.next();
     due_.after(s.loadLatencySeconds, [this, format, fills, done = std::move(done)] {
         if (!fills) {
             record(fmt::format("{} load failed", toString(format)));
-            if (done)
-                done(nullptr, initialized_ ? "No fill (code 3)" : "SDK not initialized (code 0)");
+            if (done) done(nullptr, "No fill (code 3)");
             return;
         }
         auto ad = std::make_shared<FullScreenAd>();
@@ -130,7 +130,7 @@ void AdNetworkSdk::BannerView::load() {
     if (destroyed_ || !sdk_) return;
     AdNetworkSdk& sdk = *sdk_;
     sdk.record("load banner");
-    const bool fills = sdk.initialized_ && sdk.settings.banner.loads.next();
+    const bool fills = sdk.settings.banner.loads.next();
     std::shared_ptr<BannerView> keep = shared_from_this();
     sdk.due_.after(sdk.settings.banner.loadLatencySeconds, [keep, fills] {
         if (keep->destroyed_) return;

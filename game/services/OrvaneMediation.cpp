@@ -101,6 +101,7 @@ void OrvaneMediation::StartBackEnd() {
 }
 
 void OrvaneMediation::initialized() {
+    ready_ = true;
     InitializeAds();
     OnOrvaneInitialized.raise();
 }
@@ -244,8 +245,12 @@ void OrvaneMediation::BannerIsLoaded(const std::string&) {
     if (_showBannerAsked) ShowBannerAd();
 }
 
+// Until the back-end is ready a show is only remembered: the banner set-up shows it then.
 void OrvaneMediation::ShowBannerAd() {
-    if (!backEnd_) return;
+    if (!ready_) {
+        _showBannerAsked = true;
+        return;
+    }
     if (useMediation_) {
         if (_isBannerShowing) return;
         _showBannerAsked = true;
@@ -259,7 +264,8 @@ void OrvaneMediation::ShowBannerAd() {
 }
 
 void OrvaneMediation::HideBannerAd() {
-    if (!_isBannerLoaded || !backEnd_) return;
+    if (!ready_) _showBannerAsked = false;
+    if (!_isBannerLoaded || !ready_) return;
     backEnd_->hideBanner();
     _isBannerShowing = false;
     _showBannerAsked = false;

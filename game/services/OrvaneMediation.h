@@ -117,6 +117,7 @@ class OrvaneMediation final : public MediationFront {
     std::unique_ptr<AdBackEnd> backEnd_;
     bool useMediation_ = false;
     bool prepared_ = false;
+    bool ready_ = false;  // the back-end has initialised and set up its formats
     Units units_;
     Pending _interstitial, _rewarded;
     int nextRequest_ = 1;

@@ -47,6 +47,9 @@ class CommandLineTest : public ::testing::Test {
               R"({ "name": "Startup", "objects": [ { "name": "Canvas", "components": [
             { "type": "ScriptProbe", "LoadScene": "Menu", "LoadAfter": 0.5 } ] } ] })");
         write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Menu" } ] })");
+        write("settings/OrvaneSettings.json", R"({
+            "AdnetandroidInterstitialAdUnitId": "test/i", "AdnetandroidRewardedAdUnitId": "test/r",
+            "AdnetandroidBannerAdUnitId": "test/b", "AdnetandroidAppopenAdUnitId": "test/a" })");
         std::string lang = "<lang><English>";
         for (const std::string& key : keysSentByCode())
             lang += "<s name=\"" + key + "\">text</s>";
