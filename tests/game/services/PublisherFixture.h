@@ -80,10 +80,10 @@ class PublisherTest : public ::testing::Test {
     void TestBody() override {}
     ~PublisherTest() override { std::filesystem::remove_all(root); }
 
-    void writeSettings(const std::string& text) {
+    void writeSettingsText(const std::string& text) {
         std::ofstream(root / "settings" / "OrvaneSettings.json") << text;
     }
-    void writeSettings(const nlohmann::json& settings) { writeSettings(settings.dump(2)); }
+    void writeSettings(const nlohmann::json& settings) { writeSettingsText(settings.dump(2)); }
 
     // Makes the host and the ad manager and plays the first frame, which starts the back-end.
     void startPublisher() {
