@@ -14,6 +14,7 @@ namespace offroad {
 
 OFFROAD_REGISTER(AdsManager, Component) {
     t.field("waiting", &AdsManager::waiting);
+    t.field("bannerShow", &AdsManager::bannerShow);
 }
 
 namespace {

@@ -407,6 +407,17 @@ TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
         << o.out;
 }
 
+TEST_F(CommandLineTest, CheckNamesASwitchedOnNetworkWithoutItsKey) {
+    write("settings/OrvaneSettings.json", R"({ "useMediation": true, "mediationSdkKey": "",
+        "androidInterstitialAdUnitId": "i", "androidRewardedAdUnitId": "r",
+        "androidBannerAdUnitId": "b", "androidAppopenAdUnitId": "a" })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_TRUE(has(o.out, (root / "settings/OrvaneSettings.json").string() +
+                               ": mediationSdkKey: empty, but useMediation is true"))
+        << o.out;
+}
+
 TEST_F(CommandLineTest, PrefsListsGetsSetsDeletesAndResets) {
     const std::string file = (root / "prefs.db").string();
     auto prefs = [&](std::vector<std::string> args) {
