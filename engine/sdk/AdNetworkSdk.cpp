@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include "engine/scene/Runtime.h"
 
 namespace offroad {
@@ -80,6 +82,9 @@ std::string AdNetworkSdk::FullScreenAd::responseInfo() const {
 
 void AdNetworkSdk::FullScreenAd::show(std::function<void()> onReward) {
     if (!sdk_ || !canShow()) return;
+    if (sdk_->of(format_).throwOnShow)
+        throw std::runtime_error(std::string("the ") + toString(format_) +
+                                 " ad could not be shown");
     shown_ = true;
     sdk_->play(shared_from_this(), std::move(onReward));
 }

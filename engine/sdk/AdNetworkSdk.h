@@ -27,6 +27,7 @@ class AdNetworkSdk final : public Service {
         double loadLatencySeconds = 1.0;
         bool failToOpen = false;   // a show reports "failed to open" instead of showing
         bool neverCloses = false;  // a shown ad never reports its end (a stuck SDK)
+        bool throwOnShow = false;  // the show call itself raises an error
     };
     struct Settings {
         double initLatencySeconds = 1.5;
@@ -41,6 +42,7 @@ class AdNetworkSdk final : public Service {
       public:
         bool canShow() const { return !shown_ && !destroyed_; }
         // `onReward` runs when the player has earned a rewarded ad's reward, before it closes.
+        // Throws std::runtime_error when the format is set to raise one.
         void show(std::function<void()> onReward = {});
         void destroy() { destroyed_ = true; }
         std::string responseInfo() const;

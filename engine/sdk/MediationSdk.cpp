@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include "engine/scene/Runtime.h"
 
 namespace offroad {
@@ -121,6 +123,8 @@ bool MediationSdk::isReady(Format format, const std::string& unit) const {
 
 void MediationSdk::show(Format format, const std::string& unit) {
     record(fmt::format("show {}", toString(format)));
+    if (of(format).throwOnShow)
+        throw std::runtime_error(std::string("the ") + toString(format) + " ad could not be shown");
     Events& e = events(format);
     const AdInfo info{toString(format)};
     if (!isReady(format, unit) || of(format).failToDisplay) {

@@ -33,7 +33,8 @@ class MediationSdk final : public Service {
         LoadSchedule loads;
         double loadLatencySeconds = 1.0;
         bool failToDisplay = false;
-        bool neverHides = false;  // a shown ad never reports its end (a stuck SDK)
+        bool neverHides = false;   // a shown ad never reports its end (a stuck SDK)
+        bool throwOnShow = false;  // the show call itself raises an error
     };
     struct Settings {
         double initLatencySeconds = 2.0;
@@ -68,6 +69,7 @@ class MediationSdk final : public Service {
 
     void load(Format format, const std::string& unit);
     bool isReady(Format format, const std::string& unit) const;
+    // Throws std::runtime_error when the format is set to raise one.
     void show(Format format, const std::string& unit);
 
     void createBanner(const std::string& unit, bool top);

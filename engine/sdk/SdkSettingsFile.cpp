@@ -114,14 +114,16 @@ Members advertisingFormat(ObjectReader& r, AdNetworkSdk::FormatSettings& f) {
     return {{"loads", r.schedule(f.loads)},
             {"loadLatency", r.seconds(f.loadLatencySeconds)},
             {"failToOpen", r.flag(f.failToOpen)},
-            {"neverCloses", r.flag(f.neverCloses)}};
+            {"neverCloses", r.flag(f.neverCloses)},
+            {"throwOnShow", r.flag(f.throwOnShow)}};
 }
 
 Members mediationFormat(ObjectReader& r, MediationSdk::FormatSettings& f) {
     return {{"loads", r.schedule(f.loads)},
             {"loadLatency", r.seconds(f.loadLatencySeconds)},
             {"failToDisplay", r.flag(f.failToDisplay)},
-            {"neverHides", r.flag(f.neverHides)}};
+            {"neverHides", r.flag(f.neverHides)},
+            {"throwOnShow", r.flag(f.throwOnShow)}};
 }
 
 // The members both ad SDKs share: their formats and how a shown ad plays.

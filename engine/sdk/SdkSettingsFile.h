@@ -10,7 +10,8 @@ class Runtime;
 // ads fail to load, consent be required or sign-in fail:
 //   { "advertising": { "initLatency": 1.5, "adSeconds": 5, "watchRewardedToEnd": true,
 //                      "interstitial": { "loads": ["fail", "ok"], "loadLatency": 1,
-//                                        "failToOpen": false, "neverCloses": false }, ... },
+//                                        "failToOpen": false, "neverCloses": false,
+//                                        "throwOnShow": false }, ... },
 //     "mediation":   { the same, with "failToDisplay" and "neverHides" per format },
 //     "consent":     { "latency": 0.3, "consentRequired": true, "formAvailable": true,
 //                      "answeredAtShowing": 1, "formSeconds": 2, "failUpdate": false,

@@ -6,6 +6,7 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "engine/sdk/AdNetworkSdk.h"
+#include "engine/sdk/AnalyticsSdk.h"
 #include "engine/sdk/MediationSdk.h"
 #include "game/services/MediationBackEnd.h"
 #include "tests/game/services/PublisherFixture.h"
@@ -116,6 +117,26 @@ TEST_P(FrontTest, AShowTheBackEndNeverEndsIsAnsweredFailedAfterTheTimeOut) {
     EXPECT_TRUE(delivered.empty());
     runSeconds(2);
     EXPECT_EQ(delivered, std::vector<AdState>{AdState::failed});
+}
+
+TEST_P(FrontTest, AShowThatRaisesIsAnsweredFailedReportedAndRaisedAgain) {
+    rt.service<AdNetworkSdk>().settings.interstitial.throwOnShow = true;
+    rt.service<MediationSdk>().settings.interstitial.throwOnShow = true;
+    rt.service<AnalyticsSdk>().initialize();
+    start();
+    EXPECT_THROW(showAd(false), std::runtime_error);
+    EXPECT_EQ(delivered, std::vector<AdState>{AdState::failed});
+    EXPECT_EQ(rt.service<AnalyticsSdk>().events().back()["fields"]["id"],
+              "Error:UserQuitBeforeEndingAd");
+
+    // Through the ad manager: the overlay goes, the caller's action runs, the error is logged.
+    runSeconds(AdsManager::timer - rt.clock().unscaledTime() + 0.1);
+    int actions = 0;
+    ads->ShowInterstitialTimer([&] { ++actions; });
+    runSeconds(3.1);
+    EXPECT_EQ(actions, 1);
+    EXPECT_FALSE(waiting->activeSelf());
+    EXPECT_TRUE(sink.has("could not be shown"));
 }
 
 TEST_P(FrontTest, ALateSecondAnswerFromTheBackEndIsIgnored) {
