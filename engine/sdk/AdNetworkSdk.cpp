@@ -13,34 +13,11 @@ namespace {
 constexpr double kOpenLatencySeconds = 0.2;
 }  // namespace
 
-const char* toString(AdNetworkSdk::Format format) {
-    switch (format) {
-        case AdNetworkSdk::Format::Interstitial:
-            return "interstitial";
-        case AdNetworkSdk::Format::Rewarded:
-            return "rewarded";
-        case AdNetworkSdk::Format::AppOpen:
-            return "app open";
-        case AdNetworkSdk::Format::Banner:
-            return "banner";
-    }
-    return "unknown";
-}
-
 AdNetworkSdk::AdNetworkSdk(Runtime& runtime) : runtime_(runtime), due_(runtime) {}
 
 AdNetworkSdk::FormatSettings& AdNetworkSdk::of(Format format) {
-    switch (format) {
-        case Format::Interstitial:
-            return settings.interstitial;
-        case Format::Rewarded:
-            return settings.rewarded;
-        case Format::AppOpen:
-            return settings.appOpen;
-        case Format::Banner:
-            break;
-    }
-    return settings.banner;
+    return byFormat(format, settings.interstitial, settings.rewarded, settings.appOpen,
+                    settings.banner);
 }
 
 void AdNetworkSdk::record(const std::string& call) {

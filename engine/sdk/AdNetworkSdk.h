@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Service.h"
+#include "engine/sdk/AdFormat.h"
 #include "engine/sdk/DueCalls.h"
 #include "engine/sdk/LoadSchedule.h"
 
@@ -21,7 +22,7 @@ class Runtime;
 // format only: unit identifiers never reach the log.
 class AdNetworkSdk final : public Service {
   public:
-    enum class Format { Interstitial, Rewarded, AppOpen, Banner };
+    using Format = AdFormat;
     struct FormatSettings {
         LoadSchedule loads;
         double loadLatencySeconds = 1.0;
@@ -107,7 +108,5 @@ class AdNetworkSdk final : public Service {
     bool initialized_ = false;
     std::vector<std::string> calls_;
 };
-
-const char* toString(AdNetworkSdk::Format format);
 
 }  // namespace offroad

@@ -15,20 +15,6 @@ constexpr int kNotInitialized = -1;
 constexpr int kDisplayFailed = -23;
 }  // namespace
 
-const char* toString(MediationSdk::Format format) {
-    switch (format) {
-        case MediationSdk::Format::Interstitial:
-            return "interstitial";
-        case MediationSdk::Format::Rewarded:
-            return "rewarded";
-        case MediationSdk::Format::AppOpen:
-            return "app open";
-        case MediationSdk::Format::Banner:
-            return "banner";
-    }
-    return "unknown";
-}
-
 MediationSdk::MediationSdk(Runtime& runtime) : runtime_(runtime), due_(runtime) {}
 
 MediationSdk::Slot& MediationSdk::slot(Format format) {
@@ -40,31 +26,12 @@ const MediationSdk::Slot& MediationSdk::slot(Format format) const {
 }
 
 MediationSdk::FormatSettings& MediationSdk::of(Format format) {
-    switch (format) {
-        case Format::Interstitial:
-            return settings.interstitial;
-        case Format::Rewarded:
-            return settings.rewarded;
-        case Format::AppOpen:
-            return settings.appOpen;
-        case Format::Banner:
-            break;
-    }
-    return settings.banner;
+    return byFormat(format, settings.interstitial, settings.rewarded, settings.appOpen,
+                    settings.banner);
 }
 
 MediationSdk::Events& MediationSdk::events(Format format) {
-    switch (format) {
-        case Format::Interstitial:
-            return interstitialEvents;
-        case Format::Rewarded:
-            return rewardedEvents;
-        case Format::AppOpen:
-            return appOpenEvents;
-        case Format::Banner:
-            break;
-    }
-    return bannerEvents;
+    return byFormat(format, interstitialEvents, rewardedEvents, appOpenEvents, bannerEvents);
 }
 
 void MediationSdk::record(const std::string& call) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Service.h"
+#include "engine/sdk/AdFormat.h"
 #include "engine/sdk/DueCalls.h"
 #include "engine/sdk/LoadSchedule.h"
 
@@ -19,7 +20,7 @@ class Runtime;
 // unit identifier or the SDK key.
 class MediationSdk final : public Service {
   public:
-    enum class Format { Interstitial, Rewarded, AppOpen, Banner };
+    using Format = AdFormat;
     struct AdInfo {
         std::string format;
         std::string network = "stand-in network";
@@ -109,7 +110,5 @@ class MediationSdk final : public Service {
     bool bannerLoaded_ = false;
     std::vector<std::string> calls_;
 };
-
-const char* toString(MediationSdk::Format format);
 
 }  // namespace offroad
