@@ -117,16 +117,12 @@ void MediationSdk::show(Format format, const std::string& unit) {
                        record("reward granted");
                        if (e.rewardReceived) e.rewardReceived(unit, info);
                    }
-                   finishShow(format, unit);
+                   Slot& s = slot(format);
+                   s.showing = false;
+                   s.ready = false;
                    record(fmt::format("{} hidden", toString(format)));
                    if (e.hidden) e.hidden(unit, info);
                });
-}
-
-void MediationSdk::finishShow(Format format, const std::string&) {
-    Slot& s = slot(format);
-    s.showing = false;
-    s.ready = false;
 }
 
 void MediationSdk::createBanner(const std::string& unit, bool top) {

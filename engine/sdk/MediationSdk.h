@@ -96,7 +96,6 @@ class MediationSdk final : public Service {
     FormatSettings& of(Format format);
     Events& events(Format format);
     void record(const std::string& call);
-    void finishShow(Format format, const std::string& unit);
 
     Runtime& runtime_;
     DueCalls due_;

@@ -64,7 +64,7 @@ void OrvaneManager::requestConsentUpdate() {
     ConsentSdk& sdk = runtime().service<ConsentSdk>();
     ConsentSdk::RequestParameters parameters;
     parameters.debugGeography = debugGeography;
-    parameters.testDeviceHashedIds = {testDeviceHashedId};
+    if (!testDeviceHashedId.empty()) parameters.testDeviceHashedIds = {testDeviceHashedId};
     Ref<Component> self(this);
     sdk.requestConsentInfoUpdate(parameters, [this, self, &sdk](std::optional<std::string> error) {
         if (!self) return;

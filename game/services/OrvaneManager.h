@@ -21,9 +21,10 @@ class OrvaneManager : public Component {
     static OrvaneManager* _instance;
 
     // The consent request's debug settings: the European Economic Area (the SDK's value 1) for
-    // the listed test device, a hashed device identifier. Never logged.
+    // the listed test device, a hashed device identifier (a scene setting; none when empty).
+    // Never logged.
     int debugGeography = 1;
-    std::string testDeviceHashedId = "33BE2250B43518CCDA7DE426D04EE231";
+    std::string testDeviceHashedId;
 
     std::shared_ptr<ConsentSdk::ConsentForm> _consentForm;
 

@@ -4,6 +4,11 @@
 
 #include "engine/sdk/AdNetworkSdk.h"
 #include "engine/sdk/ConsentSdk.h"
+#include "engine/sdk/GameServices.h"
+#include "game/services/GameServicesSession.h"
+#include "game/services/OrvaneGdpr.h"
+#include "game/services/OrvaneSocial.h"
+#include "game/services/OrvaneTrackingConsent.h"
 #include "tests/game/services/PublisherFixture.h"
 
 namespace offroad {
@@ -45,6 +50,50 @@ TEST_F(OrvaneManagerTest, ADelayedCallWaitsForGameTimeWhileTheGameIsPaused) {
     EXPECT_FALSE(ran);
     runSeconds(0.2);
     EXPECT_TRUE(ran);
+}
+
+TEST(GameServicesSession, SignsInWhenCreatedAndLogsTheOutcome) {
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        test::PublisherTest t;
+        t.rt.service<GameServices>().settings.failSignIn = fails;
+        t.rt.createObject("Session").addComponent<GameServicesSession>();
+        t.runSeconds(1);
+        EXPECT_TRUE(
+            t.sink.has(fails ? "Login failed for some reason" : "You've successfully logged in"));
+        EXPECT_EQ(t.rt.service<GameServices>().isSignedIn(), !fails);
+    }
+}
+
+// The persistent publisher components keep their first instance; a later one goes, the
+// component only, and the live one survives scene loads.
+template <class T>
+void expectOneLiveInstance(T*& instance) {
+    test::PublisherTest t;
+    T& first = t.rt.createObject("First").addComponent<T>();
+    GameObject& second = t.rt.createObject("Second");
+    second.addComponent<T>();
+    t.rt.frame(test::PublisherTest::kFrame);
+    EXPECT_EQ(instance, &first);
+    EXPECT_EQ(second.getComponent<T>(), nullptr);
+    EXPECT_FALSE(second.destroyed());
+}
+
+TEST(PublisherInstances, TheFirstStaysAndALaterOneGoes) {
+    expectOneLiveInstance(OrvaneSocial::_instance);
+    expectOneLiveInstance(OrvaneGdpr::_instance);
+    expectOneLiveInstance(OrvaneTrackingConsent::_instance);
+    EXPECT_EQ(OrvaneSocial::_instance, nullptr) << "released with its run";
+}
+
+TEST(OrvaneGdpr, OpensItsPanelOnDemand) {
+    Runtime rt;
+    GameObject& panel = rt.createObject("Panel");
+    panel.setActive(false);
+    auto& gdpr = rt.createObject("Gdpr").addComponent<OrvaneGdpr>();
+    gdpr.GDPRpanel = &panel;
+    rt.sendMessage(gdpr.gameObject(), "ShowGDPR");
+    EXPECT_TRUE(panel.activeSelf());
 }
 
 TEST_F(OrvaneManagerTest, ASecondHostGoesAndTheFirstKeepsItsFront) {
@@ -98,7 +147,13 @@ TEST(ConsentFlow, ShowsTheFormWhileConsentIsRequiredAndEndsOnAnyError) {
 }
 
 TEST_F(OrvaneManagerTest, TheConsentRequestNamesTheTestDeviceButTheLogDoesNot) {
-    start();
+    writeSettings(publisherSettings(false));
+    GameObject& host = rt.createObject("Publisher");
+    host.setActive(false);
+    manager = &host.addComponent<OrvaneManager>();
+    manager->testDeviceHashedId = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+    host.setActive(true);
+    rt.frame(kFrame);
     runSeconds(1);
     EXPECT_TRUE(sink.has("debug geography 1, 1 test devices"));
     EXPECT_FALSE(sink.has(manager->testDeviceHashedId));
