@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 
 namespace offroad {
@@ -35,7 +36,8 @@ bool ConsentSdk::isConsentFormAvailable() const {
 ConsentSdk::ConsentStatus ConsentSdk::consentStatus() const {
     if (!updated_) return ConsentStatus::Unknown;
     if (!settings.consentRequired) return ConsentStatus::NotRequired;
-    return obtained_ ? ConsentStatus::Obtained : ConsentStatus::Required;
+    return runtime_.prefs().getInt(kStoredKey) == 1 ? ConsentStatus::Obtained
+                                                    : ConsentStatus::Required;
 }
 
 void ConsentSdk::loadConsentForm(FormLoaded done) {
@@ -70,7 +72,7 @@ void ConsentSdk::showForm(Done dismissed) {
     const bool answers =
         settings.answeredAtShowing > 0 && formsShown_ >= settings.answeredAtShowing;
     due_.after(settings.formSeconds, [this, answers, dismissed = std::move(dismissed)] {
-        if (answers) obtained_ = true;
+        if (answers) runtime_.prefs().setInt(kStoredKey, 1);
         record(answers ? "consent form answered" : "consent form closed without an answer");
         dismissed(std::nullopt);
     });

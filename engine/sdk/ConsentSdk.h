@@ -16,8 +16,9 @@ class Runtime;
 // Stand-in for a consent-management SDK: a consent-information update, a consent form that is
 // loaded and shown, and the consent status. It can require consent or not, let the player
 // answer the form at the n-th showing, and fail any step. Completions arrive on the main
-// thread after the latency. The SDK keeps the player's choice itself; test-device identifiers
-// of a request are never logged.
+// thread after the latency. The SDK keeps the player's choice itself, in the app's preferences
+// under kStoredKey as real ones do, so a later launch no longer requires it; test-device
+// identifiers of a request are never logged.
 class ConsentSdk final : public Service {
   public:
     // The SDK's own values; 2 means that consent is required and the user must be asked.
@@ -35,6 +36,7 @@ class ConsentSdk final : public Service {
         bool failUpdate = false, failFormLoad = false, failFormShow = false;
     };
     using Done = std::function<void(std::optional<std::string> error)>;
+    static constexpr const char* kStoredKey = "ConsentSdk.obtained";
 
     class ConsentForm {
       public:
@@ -70,7 +72,6 @@ class ConsentSdk final : public Service {
     DueCalls due_;
     std::shared_ptr<ConsentSdk*> self_;
     bool updated_ = false;
-    bool obtained_ = false;
     int formsShown_ = 0;
     std::vector<std::string> calls_;
 };

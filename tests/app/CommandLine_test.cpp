@@ -418,6 +418,28 @@ TEST_F(CommandLineTest, CheckNamesASwitchedOnNetworkWithoutItsKey) {
         << o.out;
 }
 
+TEST_F(CommandLineTest, RunRefusesBadSdkSettingsAndAnAnalyticsFileItCannotWrite) {
+    write("sdk.json", R"({ "advertising": { "interstitial": { "loads": "fail" } } })");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"--sdk", (root / "sdk.json").string()},
+         (root / "sdk.json").string() + ": advertising.interstitial.loads: expected a list"},
+        {{"--sdk", (root / "none.json").string()}, (root / "none.json").string()},
+        {{"--analytics", (root / "no/such/folder/a.jsonl").string()},
+         "cannot write the analytics file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        std::vector<std::string> args = {"run", "--content", root.string(), "--fresh"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome o = offroad(args);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(has(o.err, row.err)) << o.err;
+    }
+}
+
 TEST_F(CommandLineTest, PrefsListsGetsSetsDeletesAndResets) {
     const std::string file = (root / "prefs.db").string();
     auto prefs = [&](std::vector<std::string> args) {
