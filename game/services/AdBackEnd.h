@@ -32,7 +32,8 @@ class AdBackEnd {
     // Start a show and return true; false when there is no ad to show.
     virtual bool showInterstitial() = 0;
     virtual bool showRewarded() = 0;
-    virtual void showBanner() = 0;
+    // False when the show was left to a new banner set-up, which reports it itself.
+    virtual bool showBanner() = 0;
     virtual void hideBanner() = 0;
     // The part of an app-open attempt that differs between the back-ends.
     virtual void attemptAppOpen() = 0;

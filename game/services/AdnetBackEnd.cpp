@@ -160,15 +160,16 @@ void AdnetBackEnd::attachBannerEvents() {
     };
 }
 
-void AdnetBackEnd::showBanner() {
+bool AdnetBackEnd::showBanner() {
     front_.logAds("Loading banner ad.");
     if (!_bannerView || _bannerView->isDestroyed()) {
         // A hide destroys the view: set it up again, which shows it.
         _bannerView.reset();
         setUpBanner();
-        return;
+        return false;
     }
     _bannerView->load();
+    return true;
 }
 
 void AdnetBackEnd::hideBanner() {

@@ -28,7 +28,7 @@ class AdnetBackEnd final : public AdBackEnd {
     bool hasRewarded() const override;
     bool showInterstitial() override;
     bool showRewarded() override;
-    void showBanner() override;
+    bool showBanner() override;
     void hideBanner() override;
     void attemptAppOpen() override;
 

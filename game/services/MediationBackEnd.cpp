@@ -198,8 +198,9 @@ bool MediationBackEnd::showRewarded() {
     return true;
 }
 
-void MediationBackEnd::showBanner() {
+bool MediationBackEnd::showBanner() {
     sdk_.showBanner(front_.units().banner);
+    return true;
 }
 
 void MediationBackEnd::hideBanner() {

@@ -32,7 +32,7 @@ class MediationBackEnd final : public AdBackEnd {
     bool hasRewarded() const override;
     bool showInterstitial() override;
     bool showRewarded() override;
-    void showBanner() override;
+    bool showBanner() override;
     void hideBanner() override;
     void attemptAppOpen() override;
     void consentAnswered(bool agreed) override;

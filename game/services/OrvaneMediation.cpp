@@ -257,8 +257,8 @@ void OrvaneMediation::ShowBannerAd() {
         if (!_isBannerLoaded) return;
     }
     logAds("Showiiing Banner");
-    backEnd_->showBanner();
     _isBannerShowing = true;
+    if (!backEnd_->showBanner()) return;
     OrvaneAnalytics::NewAdEvent(runtime(), AnalyticsSdk::AdAction::Show,
                                 AnalyticsSdk::AdType::Banner);
 }
