@@ -16,6 +16,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/services/OrvaneSettings.h"
 #include "game/ui/LangCheck.h"
 #include "game/ui/LangFile.h"
 
@@ -154,9 +155,11 @@ void checkLocalisation(const fs::path& root, Problems& problems) {
     problems.insert(problems.end(), found.begin(), found.end());
 }
 
-// The engine's settings files read. They name layers, so the build list must read first; when
-// it does not, the scene check says so.
+// The publisher settings read, and every switched-on network has its key and unit identifiers.
+// The engine's settings files read too; they name layers, so the build list must read first;
+// when it does not, the scene check says so.
 void checkSettings(const fs::path& root, Problems& problems) {
+    OrvaneSettings::read(OrvaneSettings::fileIn(root), problems);
     Runtime rt;
     try {
         loadBuildList(rt, root);

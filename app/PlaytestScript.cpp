@@ -668,6 +668,10 @@ void RunConditions::addOptions(CLI::App& command) {
                                 RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime))
         ->check(numberIn(RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime, "seconds"));
     command.add_option("--seed", seed, "Seed of the game's random numbers (default 1)");
+    command.add_option("--sdk", sdkSettings,
+                       "How the SDK stand-ins behave: a JSON file (see docs/services.md)");
+    command.add_option("--publisher-settings", publisherSettings,
+                       "Play on this publisher settings file instead of the content's");
 }
 
 void RunConditions::fillFrom(const RunConditions& other) {
@@ -681,6 +685,8 @@ void RunConditions::fillFrom(const RunConditions& other) {
     fill(device.screen, other.device.screen);
     fill(frameTime, other.frameTime);
     fill(seed, other.seed);
+    fill(sdkSettings, other.sdkSettings);
+    fill(publisherSettings, other.publisherSettings);
 }
 
 ScriptError::ScriptError(std::vector<std::string> problems)

@@ -36,6 +36,10 @@ struct RunConditions {
     DeviceOverrides device;
     std::optional<float> frameTime;
     std::optional<std::uint64_t> seed;
+    // How the SDK stand-ins behave (a JSON file; a script's path is taken from its folder).
+    std::optional<std::filesystem::path> sdkSettings;
+    // Publisher settings to play on instead of the content's own.
+    std::optional<std::filesystem::path> publisherSettings;
 
     void addOptions(CLI::App& command);
     // Takes every value this leaves unset from `other`.

@@ -18,6 +18,7 @@
 #include "app/OptionRange.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
+#include "app/ServiceOptions.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -40,6 +41,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> script;
     PreferencesOptions prefs;
     RunConditions conditions;
+    ServiceOptions services;
 };
 
 // Prints every problem of a content file that failed to load.
@@ -111,6 +113,7 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
         report(e, err);
         return ExitCode::Content;
     }
+    if (!o.services.applyTo(rt, o.conditions, o.prefs.fresh, err)) return ExitCode::Usage;
     const SceneEntry* start = startScene(o, rt.scenes(), err);
     if (!start) return ExitCode::Usage;
     logStart(rt, o, *start);
@@ -148,6 +151,11 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
         } catch (const ScriptError& e) {
             err << e.what() << '\n';
             return ExitCode::Usage;
+        }
+        // A script names its settings files as they sit beside the script.
+        for (auto* file :
+             {&script->conditions.sdkSettings, &script->conditions.publisherSettings}) {
+            if (*file && (*file)->is_relative()) *file = o.script->parent_path() / **file;
         }
         o.conditions.fillFrom(script->conditions);
     }
@@ -225,6 +233,7 @@ void addRunCommand(CLI::App& app, CommandIo& io) {
     run->add_option("--script", o->script, "Play this playtest script (see below)")
         ->check(CLI::ExistingFile);
     o->prefs.addOptions(*run, true);
+    o->services.addOptions(*run);
     run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
 }
 

@@ -50,6 +50,9 @@ class CommandLineTest : public ::testing::Test {
               R"({ "name": "Startup", "objects": [ { "name": "Canvas", "components": [
             { "type": "ScriptProbe", "LoadScene": "Menu", "LoadAfter": 0.5 } ] } ] })");
         write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Menu" } ] })");
+        write("settings/OrvaneSettings.json", R"({
+            "AdnetandroidInterstitialAdUnitId": "test/i", "AdnetandroidRewardedAdUnitId": "test/r",
+            "AdnetandroidBannerAdUnitId": "test/b", "AdnetandroidAppopenAdUnitId": "test/a" })");
         std::string lang = "<lang><English>";
         for (const std::string& key : keysSentByCode())
             lang += "<s name=\"" + key + "\">text</s>";
@@ -493,6 +496,39 @@ TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
     EXPECT_EQ(o.code, 1) << o.out;
     EXPECT_TRUE(has(o.out, (root / "settings/Physics.json").string() + ": ignoreCollisions"))
         << o.out;
+}
+
+TEST_F(CommandLineTest, CheckNamesASwitchedOnNetworkWithoutItsKey) {
+    write("settings/OrvaneSettings.json", R"({ "useMediation": true, "mediationSdkKey": "",
+        "androidInterstitialAdUnitId": "i", "androidRewardedAdUnitId": "r",
+        "androidBannerAdUnitId": "b", "androidAppopenAdUnitId": "a" })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_TRUE(has(o.out, (root / "settings/OrvaneSettings.json").string() +
+                               ": mediationSdkKey: empty, but useMediation is true"))
+        << o.out;
+}
+
+TEST_F(CommandLineTest, RunRefusesBadSdkSettingsAndAnAnalyticsFileItCannotWrite) {
+    write("sdk.json", R"({ "advertising": { "interstitial": { "loads": "fail" } } })");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"--sdk", (root / "sdk.json").string()},
+         (root / "sdk.json").string() + ": advertising.interstitial.loads: expected a list"},
+        {{"--sdk", (root / "none.json").string()}, (root / "none.json").string()},
+        {{"--analytics", (root / "no/such/folder/a.jsonl").string()},
+         "cannot write the analytics file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        std::vector<std::string> args = {"run", "--content", root.string(), "--fresh"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome o = offroad(args);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(has(o.err, row.err)) << o.err;
+    }
 }
 
 TEST_F(CommandLineTest, PrefsListsGetsSetsDeletesAndResets) {
