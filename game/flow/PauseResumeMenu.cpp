@@ -47,6 +47,16 @@ Vec3 moveEachAxisTowards(const Vec3& current, const Vec3& target, float step) {
 }
 }  // namespace
 
+PauseResumeMenu& levelController(Runtime& runtime) {
+    return runtime.require("GameCanvas").requireComponent<PauseResumeMenu>();
+}
+
+void finishLevel(Runtime& runtime) {
+    PauseResumeMenu& controller = levelController(runtime);
+    controller.GameFinished = true;
+    controller.pause = true;
+}
+
 void PauseResumeMenu::start() {
     applyCanvasScaleRule(runtime(), *myScale);
 }

@@ -3,7 +3,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/sdk/GameServices.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/vehicle/PlayerCar.h"
 
 namespace offroad {
 

@@ -10,8 +10,8 @@
 #include "engine/ui/Image.h"
 #include "game/camera/Kamera.h"
 #include "game/camera/SmoothFollow.h"
-#include "game/flow/LevelController.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/flow/PauseResumeMenu.h"
+#include "game/vehicle/PlayerCar.h"
 #include "game/vehicle/TouchOrbit.h"
 #include "game/vehicle/VehiclePose.h"
 

@@ -4,8 +4,8 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/flow/LevelController.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/flow/PauseResumeMenu.h"
+#include "game/vehicle/PlayerCar.h"
 
 namespace offroad {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/vehicle/PlayerCar.h"
 
 namespace offroad {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/vehicle/Makara.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/vehicle/PlayerCar.h"
 
 namespace offroad {
 

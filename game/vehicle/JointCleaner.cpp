@@ -4,7 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
-#include "game/flow/LevelController.h"
+#include "game/flow/PauseResumeMenu.h"
 
 namespace offroad {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/vehicle/GearShifter.h"
-#include "game/vehicle/PlayerBody.h"
+#include "game/vehicle/PlayerCar.h"
 #include "game/vehicle/VehiclePose.h"
 
 namespace offroad {
