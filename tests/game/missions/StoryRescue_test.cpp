@@ -315,7 +315,11 @@ TEST_F(SwapTest, TheSwapTakesTheAtvAwayStartsTheAircraftAndIsRemembered) {
 }
 
 TEST_F(SwapTest, AFailedAttemptAfterTheSwapRestartsAtTheSwappedStageWithoutTheFade) {
-    rt.prefs().setInt("atvtoSuv", 1);
+    start();
+    rt.require("ATV").transform().setPosition({0, 0, 0});
+    play(2.5f);
+    ASSERT_TRUE(swapped());
+    controller().GameFailed = true;  // lost after the swap; the fail panel's restart reloads
     start();
     play(2);
     EXPECT_FALSE(swapped());
