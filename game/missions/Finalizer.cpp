@@ -11,6 +11,7 @@
 #include "game/camera/Kamera.h"
 #include "game/camera/SmoothFollow.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "game/missions/DarkPanelFade.h"
 #include "game/vehicle/PlayerCar.h"
 #include "game/vehicle/TouchOrbit.h"
 #include "game/vehicle/VehiclePose.h"
@@ -29,7 +30,6 @@ OFFROAD_REGISTER(Finalizer, Component) {
 }
 
 namespace {
-constexpr float kFadeInSpeed = 3;  // a fade-in takes a third of the fade-out's second
 const Vec3 kTowAnchor{0, 8, 0};
 const Vec3 kTowAxis{1, 0, 0};
 
@@ -120,10 +120,7 @@ void Finalizer::update() {
 }
 
 void Finalizer::fade(float dt) {
-    if (!Dark) return;
-    const float alpha = Karart ? math::moveTowards(Dark->color.w, 1.0f, dt)
-                               : math::moveTowards(Dark->color.w, 0.0f, dt * kFadeInSpeed);
-    Dark->color = Color(0, 0, 0, alpha);
+    if (Dark) Dark->color = darkPanelFade(Dark->color, Karart, dt);
 }
 
 void Finalizer::Kopar() {

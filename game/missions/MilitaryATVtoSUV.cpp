@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/missions/AntonScript.h"
+#include "game/missions/DarkPanelFade.h"
 #include "game/vehicle/PlayerCar.h"
 
 namespace offroad {
@@ -19,7 +20,6 @@ OFFROAD_REGISTER(MilitaryATVtoSUV, Component) {
 
 namespace {
 constexpr const char* kCheckpoint = "atvtoSuv";
-constexpr float kClearSpeed = 3;  // clearing takes a third of darkening's second
 }  // namespace
 
 void MilitaryATVtoSUV::awake() {
@@ -36,10 +36,7 @@ void MilitaryATVtoSUV::onTriggerEnter(Collider& other) {
 void MilitaryATVtoSUV::update() {
     if (!Once) return;
     Image& dark = runtime().require("MenuDarkPanel").requireComponent<Image>();
-    const float dt = runtime().clock().deltaTime();
-    const float alpha = Karart ? math::moveTowards(dark.color.w, 1.0f, dt)
-                               : math::moveTowards(dark.color.w, 0.0f, dt * kClearSpeed);
-    dark.color = Color(0, 0, 0, alpha);
+    dark.color = darkPanelFade(dark.color, Karart, runtime().clock().deltaTime());
 }
 
 Routine MilitaryATVtoSUV::swap() {

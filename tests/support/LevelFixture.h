@@ -11,6 +11,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "game/flow/PauseResumeMenu.h"
 
 namespace offroad::test {
@@ -47,6 +48,15 @@ class LevelFixture : public ::testing::Test {
         box.setSize(size);
         box.setTrigger(true);
         return v;
+    }
+    // The full-screen "MenuDarkPanel", clear, first of a HUD's `siblings` + 1 panels.
+    Image& darkPanel(int siblings = 1) {
+        GameObject& hud = rt.createObject("Hud");
+        Image& panel = rt.createObject("MenuDarkPanel", &hud.transform()).addComponent<Image>();
+        panel.color = Color(0, 0, 0, 0);
+        for (int i = 0; i < siblings; ++i)
+            rt.createObject("HudPanel", &hud.transform());
+        return panel;
     }
     // A kinematic body with its tag on the body and a second collider on a child, as a
     // vehicle's wheels and cabin are.

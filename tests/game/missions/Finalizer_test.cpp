@@ -19,11 +19,7 @@ constexpr float kBreakingAngle = 25;
 class FinalizerTest : public test::LevelFixture {
   protected:
     FinalizerTest() {
-        GameObject& hud = rt.createObject("Hud");
-        dark = &rt.createObject("MenuDarkPanel", &hud.transform()).addComponent<Image>();
-        dark->color = Color(0, 0, 0, 0);
-        rt.createObject("Pedals", &hud.transform());
-        rt.createObject("Lever", &hud.transform());
+        dark = &darkPanel(2);
 
         GameObject& rig = rt.createObject("Rig");
         camera = &rt.createObject("Main Camera", &rig.transform());

@@ -136,10 +136,7 @@ TEST_F(QuakeTest, WithoutTheRockTheQuakeNeverFinishes) {
 class TrailerDropTest : public SetPieceTest {
   protected:
     TrailerDropTest() {
-        GameObject& hud = rt.createObject("Hud");
-        dark = &rt.createObject("MenuDarkPanel", &hud.transform()).addComponent<Image>();
-        dark->color = Color(0, 0, 0, 0);
-        rt.createObject("Pedals", &hud.transform());
+        dark = &darkPanel();
         trailer = &rt.createObject("ParkedTrailer");
         GameObject& zone = volume("Drop", {0, 0, 0});
         drop = &zone.addComponent<LevelScienceTrailerDrop>();

@@ -27,10 +27,7 @@ namespace {
 class StoryTest : public test::LevelFixture {
   protected:
     StoryTest() {
-        GameObject& hud = rt.createObject("Hud");
-        dark = &rt.createObject("MenuDarkPanel", &hud.transform()).addComponent<Image>();
-        dark->color = Color(0, 0, 0, 0);
-        rt.createObject("Pedals", &hud.transform());
+        dark = &darkPanel();
         camera = &rt.createObject("Main Camera");
         camera->setTag("MainCamera");
         camera->addComponent<AudioListener>();

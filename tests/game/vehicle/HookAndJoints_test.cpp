@@ -72,8 +72,7 @@ class KillJointTest : public test::LevelFixture {
         sink.addComponent<Rigidbody>().setKinematic(true);
         sink.addComponent<ConfigurableJoint>();
         rt.createObject("CubeLiner");
-        dark = &rt.createObject("MenuDarkPanel").addComponent<Image>();
-        dark->color = Color(0, 0, 0, 0);
+        dark = &darkPanel();
 
         GameObject& cut = volume("Cut", {0, 0, 0});
         cut.addComponent<KillJoint>().myS = &shifter;
