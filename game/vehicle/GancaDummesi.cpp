@@ -9,9 +9,14 @@ OFFROAD_REGISTER(GancaDummesi, Component) {
     t.handler("Basildi", &GancaDummesi::Basildi);
 }
 
-// Asked once the level has chosen its mission's vehicle (the level controller's object starts
-// first), so the vehicles left parked in the scene do not count.
 void GancaDummesi::start() {
+    startRoutine(removeWithoutWinch());
+}
+
+// Asked a frame in, once the level has switched on its mission's vehicle and parked the others
+// (the level's own start may come after the HUD's), so a parked truck's winch does not count.
+Routine GancaDummesi::removeWithoutWinch() {
+    co_await nextFrame();
     if (!runtime().find("TruckHookMsg")) runtime().destroy(gameObject());
 }
 

@@ -12,6 +12,9 @@ class GancaDummesi : public Component {
     void Basildi();
 
     void start() override;
+
+  private:
+    Routine removeWithoutWinch();
 };
 
 }  // namespace offroad
