@@ -483,8 +483,10 @@ void Runtime::runFixedSteps() {
         runStarts();
         clock_.beginFixedStep();
         forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
-        for (Service* s : serviceOrder_)
-            s->fixedStep(clock_.fixedDeltaTime());
+        // By index: a contact callback may make the first use of a service, which joins the
+        // list (and may move it) while the physics service is still stepping.
+        for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+            serviceOrder_[s]->fixedStep(clock_.fixedDeltaTime());
         clock_.endFixedStep();
     }
 }
@@ -501,8 +503,8 @@ void Runtime::frame(float realFrameTime) {
     forEachBehaviour("update", &Component::update);
     routines_.resumeDue(clock_, log_);
     forEachBehaviour("lateUpdate", &Component::lateUpdate);
-    for (Service* s : serviceOrder_)
-        s->visibilityPass();
+    for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+        serviceOrder_[s]->visibilityPass();  // by index, as above: callbacks run in it
     processDelayedDestroys();
     processDestroys();
     scenes_->processPendingLoad();
