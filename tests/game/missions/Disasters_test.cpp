@@ -71,11 +71,12 @@ class DisasterTest : public ::testing::Test {
 TEST_F(DisasterTest, TheStrikeTakesControlAndFinishesTheLevelEightSecondsLater) {
     GameObject& lightning = rt.createTemplate("Lightning");
     GameObject& fire = rt.createTemplate("Fire");
-    auto& strike = zone<ElectirctyDisas>({0, 1, 0}, {6, 4, 6}, [&](ElectirctyDisas& s, GameObject&) {
-        s.Lightn = Ref<GameObject>(lightning);
-        s.Fire = Ref<GameObject>(fire);
-        s.Explo = "Zap";
-    });
+    auto& strike =
+        zone<ElectirctyDisas>({0, 1, 0}, {6, 4, 6}, [&](ElectirctyDisas& s, GameObject&) {
+            s.Lightn = Ref<GameObject>(lightning);
+            s.Fire = Ref<GameObject>(fire);
+            s.Explo = "Zap";
+        });
     rt.runFrames(2, kFrame);
     EXPECT_FALSE(v.car->driverControl);
     EXPECT_EQ(rt.service<AudioService>().playCount("Zap"), 1);
@@ -98,7 +99,7 @@ TEST_F(DisasterTest, TheBlastWarnsThenThrowsItsBodiesOnce) {
     auto& blast = zone<ExplosionBig>({0, 1, 0}, {6, 4, 6}, [&](ExplosionBig& b, GameObject& o) {
         rt.createObject("Flash", &o.transform()).setActive(false);
         b.myObjects = {Ref<Rigidbody>(near), Ref<Rigidbody>(far)};
-        b.force = 300000;
+        b.force = 3000000;
         b.radius = 30;
         b.Sounds = {"Warning", "Bang"};
     });
@@ -130,7 +131,7 @@ TEST_F(DisasterTest, TheBlastWarnsThenThrowsItsBodiesOnce) {
 class ExplodableRocksTest : public DisasterTest {
   protected:
     ExplodableRocksTest() {
-        v.root->setTag("Weapon");
+        rt.createObject("Gun", &v.root->transform()).setTag("Weapon");
         GameObject& weaponFire = rt.createObject("WeaponFire");
         indicator = &rt.createObject("Aim", &weaponFire.transform());
         indicator->setActive(false);

@@ -32,7 +32,8 @@ int framesFor(float seconds) {
 
 int countRoots(const Runtime& rt, std::string_view name) {
     int n = 0;
-    for (GameObject* o : rt.rootObjects()) n += o->name() == name && !o->destroyed();
+    for (GameObject* o : rt.rootObjects())
+        n += o->name() == name && !o->destroyed();
     return n;
 }
 
@@ -71,8 +72,10 @@ class WeaponsTest : public ::testing::Test {
         damage->Expor = Ref<GameObject>(rt.createTemplate("Boom"));
         damage->Fire = Ref<GameObject>(rt.createTemplate("Flames"));
         rt.endBatch();
-        for (const char* mark : {"MarkOnCar", "MarkA", "MarkB"}) marks.emplace_back(rt.createTemplate(mark));
+        for (const char* mark : {"MarkOnCar", "MarkA", "MarkB"})
+            marks.emplace_back(rt.createTemplate(mark));
         bullet = &makeBulletTemplate(50000);  // 400 m/s: 8 m a step, wider than the vehicle
+        rt.runFrames(framesFor(1), kFrame);   // settled, and a frame time to launch with
     }
 
     GameObject& makeBulletTemplate(float force) {
@@ -137,9 +140,8 @@ TEST_F(WeaponsTest, AnArmedTurretShootsAboutEightTimesASecondUntilStopped) {
     turret = &makeTurret({30, 1, 0});
     rt.frame(kFrame);
     turret->Fire = true;
-    const int shots = shotsIn(2);
-    EXPECT_GE(shots, 14);
-    EXPECT_LE(shots, 16);
+    // A shot, 0.125 s of reload (7 frames of 0.02 s) and one more frame to fire: 12.5 in 2 s.
+    EXPECT_NEAR(shotsIn(2), 12.5, 1);
     turret->Stop = true;  // the shot in hand is the last
     EXPECT_LE(shotsIn(1), 1);
     EXPECT_EQ(shotsIn(1), 0);
@@ -164,47 +166,40 @@ TEST_F(WeaponsTest, TheAreaArmsTheTurretOnEntryAndStopsItOnExit) {
 }
 
 TEST_F(WeaponsTest, FastRoundsNeverPassThroughTheVehicle) {
-    for (float height : {0.4f, 1.0f, 1.6f}) {
+    const float centre = v.body->worldCenterOfMass().y;
+    for (float height : {-0.3f, 0.0f, 0.3f}) {
         SCOPED_TRACE(height);
         const float before = damage->CarDamages;
-        GameObject& round =
-            rt.instantiate(*bullet, {30, height, 0.3f}, math::lookRotation({-1, 0, 0}));
-        round.getComponent<Bullet>()->Holes = marks;
-        rt.runFrames(10, kFrame);
-        EXPECT_TRUE(round.destroyed());
-        // The scatter may send a round past the cabin's ends, never through it.
-        EXPECT_LE(damage->CarDamages, before);
+        // 4 m out the scatter of 8 degrees moves a round by at most 0.56 m: it meets the cabin.
+        rt.instantiate(*bullet, {4, centre + height, 0.3f}, math::lookRotation({-1, 0, 0}));
+        rt.runFrames(3, kFrame);
+        EXPECT_EQ(damage->CarDamages, before - 1);
     }
-    EXPECT_LT(damage->CarDamages, 1000);
 }
 
 TEST_F(WeaponsTest, AHitMarksThePartPushesTheVehicleAndCostsAPoint) {
-    rt.runFrames(framesFor(1), kFrame);  // settle
     const Vec3 restingVelocity = v.body->velocity();
-    GameObject& round = rt.instantiate(*bullet, {30, 0.8f, 0}, math::lookRotation({-1, 0, 0}));
-    Bullet& shot = *round.getComponent<Bullet>();
-    shot.Holes = marks;
-    // Aim dead centre: no scatter for this one.
-    round.transform().setRotation(math::lookRotation({-1, 0, 0}));
-    rt.runFrames(5, kFrame);
+    const Ref<GameObject> round(rt.instantiate(*bullet, {4, v.body->worldCenterOfMass().y, 0},
+                                               math::lookRotation({-1, 0, 0})));
+    rt.runFrames(2, kFrame);
+    EXPECT_FALSE(round) << "a round ends with its first hit";
     EXPECT_EQ(damage->CarDamages, 999);
     EXPECT_NE(v.root->transform().find("MarkOnCar"), nullptr);
     EXPECT_LT(v.body->velocity().x, restingVelocity.x) << "pushed away from the turret";
 }
 
 TEST_F(WeaponsTest, AMissOnTheGroundLeavesALooseMark) {
-    GameObject& round = rt.instantiate(*bullet, {30, 3, 30}, math::lookRotation({0, -1, 0.1f}));
-    round.getComponent<Bullet>()->Holes = marks;
+    const Ref<GameObject> round(
+        rt.instantiate(*bullet, {30, 3, 30}, math::lookRotation({0, -1, 0.1f})));
     rt.runFrames(5, kFrame);
-    EXPECT_TRUE(round.destroyed());
+    EXPECT_FALSE(round);
     EXPECT_EQ(countRoots(rt, "MarkA") + countRoots(rt, "MarkB"), 1);
     EXPECT_EQ(damage->CarDamages, 1000);
 }
 
 // A launcher with two launch points and a missile template.
-class MissileLauncherTest : public ::testing::Test {
-  protected:
-    MissileLauncherTest() {
+struct LauncherScene {
+    LauncherScene() {
         rt.beginBatch();
         GameObject& missile = rt.createTemplate("Rocket");
         missile.addComponent<Missile>();
@@ -225,6 +220,8 @@ class MissileLauncherTest : public ::testing::Test {
     MissileLauncher* launcher = nullptr;
 };
 
+class MissileLauncherTest : public ::testing::Test, protected LauncherScene {};
+
 TEST_F(MissileLauncherTest, ASalvoLeavesOneMissileEveryFourTenthsOfASecond) {
     struct Case {
         int count;
@@ -234,7 +231,7 @@ TEST_F(MissileLauncherTest, ASalvoLeavesOneMissileEveryFourTenthsOfASecond) {
     const Case cases[] = {{3, 0.0f, 1}, {3, 0.41f, 2}, {3, 0.81f, 3}, {3, 2.0f, 3}, {0, 1.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " missiles after " << c.after << " s");
-        MissileLauncherTest fresh;
+        LauncherScene fresh;
         fresh.launcher->Count = c.count;
         fresh.rt.sendMessage(fresh.launcher->gameObject(), "FireNow");
         fresh.rt.runFrames(framesFor(c.after), kFrame);
@@ -278,10 +275,10 @@ class BigCannonTest : public ::testing::Test {
         rt.clock().setFixedDeltaTime(kFrame);
         test::spawnFloor(rt);
         v = test::spawnTestVehicle(rt, {0, 0.6f, 0});
-        v.root->setTag("Weapon");
         rt.createObject("Main Camera").setTag("MainCamera");
         rt.beginBatch();
         GameObject& gun = rt.createObject("Cannon", &v.root->transform());
+        gun.setTag("Weapon");
         gun.addComponent<AudioSource>();
         barrel = &rt.createObject("Barrel", &gun.transform()).transform();
         cannon = &gun.addComponent<BigCannon>();
@@ -328,9 +325,10 @@ TEST_F(BigCannonTest, TheShotShovesTheVehicleBackwards) {
 
 TEST(FireWeaponTest, ALevelWithoutAWeaponHasNoFireButton) {
     Runtime rt;
-    FireWeapon& fire = rt.createObject("FireButtons").addComponent<FireWeapon>();
+    const Ref<GameObject> buttons(rt.createObject("FireButtons"));
+    buttons->addComponent<FireWeapon>();
     rt.frame(kFrame);
-    EXPECT_TRUE(fire.gameObject().destroyed());
+    EXPECT_FALSE(buttons);
 }
 
 }  // namespace

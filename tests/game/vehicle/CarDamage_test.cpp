@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/TestVehicle.h"
 #include "engine/vehicle/VehicleController.h"
@@ -14,9 +15,8 @@ namespace {
 constexpr float kFrame = 0.02f;
 
 // The vehicle in play on a floor, the level canvas, and a damage bar with its effects.
-class CarDamageTest : public ::testing::Test {
-  protected:
-    CarDamageTest() {
+struct DamageScene {
+    DamageScene() {
         rt.clock().setFixedDeltaTime(kFrame);
         level = &rt.createObject("GameCanvas").addComponent<PauseResumeMenu>();
         test::spawnFloor(rt);
@@ -47,7 +47,8 @@ class CarDamageTest : public ::testing::Test {
     float barScale() const { return bar->transform().localScale().x; }
     int explosions() const {
         int n = 0;
-        for (GameObject* o : rt.rootObjects()) n += o->name() == "Boom";
+        for (GameObject* o : rt.rootObjects())
+            n += o->name() == "Boom";
         return n;
     }
 
@@ -58,6 +59,8 @@ class CarDamageTest : public ::testing::Test {
     GameObject* flames = nullptr;
     CarDamage* bar = nullptr;
 };
+
+class CarDamageTest : public ::testing::Test, protected DamageScene {};
 
 TEST_F(CarDamageTest, TheHitThatLeavesOnePointDestroysTheVehicle) {
     struct Case {
@@ -74,22 +77,17 @@ TEST_F(CarDamageTest, TheHitThatLeavesOnePointDestroysTheVehicle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rt.unloadSceneObjects();
-        level = &rt.createObject("GameCanvas").addComponent<PauseResumeMenu>();
-        v = test::spawnTestVehicle(rt, {0, 0.6f, 0});
-        makeBar(c.points);
+        DamageScene s;
+        s.makeBar(c.points);
+        s.rt.frame(kFrame);
         if (c.hitsSurvived >= 0) {
-            rt.frame(kFrame);
-            hit(c.hitsSurvived);
-            EXPECT_FALSE(destroyed());
-            hit(1);
-        } else {
-            rt.frame(kFrame);
+            s.hit(c.hitsSurvived);
+            EXPECT_FALSE(s.destroyed());
+            s.hit(1);
         }
-        EXPECT_TRUE(destroyed());
-        EXPECT_NEAR(barScale(), c.scaleAtTheEnd, 1e-5f);
-        ASSERT_EQ(v.root->transform().childCount() > 0, true);
-        EXPECT_NE(v.root->transform().find("Flames"), nullptr);
+        EXPECT_TRUE(s.destroyed());
+        EXPECT_NEAR(s.barScale(), c.scaleAtTheEnd, 1e-5f);
+        EXPECT_NE(s.v.root->transform().find("Flames"), nullptr);
     }
 }
 

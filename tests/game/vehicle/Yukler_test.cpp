@@ -37,7 +37,8 @@ class YuklerTest : public ::testing::Test {
         test::spawnFloor(rt);
         v = test::spawnTestVehicle(rt, {0, 0.75f, 0});
         group = &rt.createObject("Load", &v.root->transform());
-        for (float z : {-1.0f, 0.6f}) crates.push_back(&crate(z));
+        for (float z : {-1.0f, 0.6f})
+            crates.push_back(&crate(z));
     }
 
     Rigidbody& crate(float z) {
@@ -74,7 +75,8 @@ TEST_F(YuklerTest, ACrateThatReachesTheGroundLosesTheLoadOnce) {
     rt.runFrames(framesFor(1), kFrame);
     crates[0]->setVelocity({4, 2, 0});  // thrown off to the side
     int frames = 0;
-    while (group->transform().parent() && frames++ < framesFor(3)) rt.frame(kFrame);
+    while (group->transform().parent() && frames++ < framesFor(3))
+        rt.frame(kFrame);
     ASSERT_EQ(group->transform().parent(), nullptr) << "the crate never reached the ground";
     EXPECT_FALSE(kamera->Inside);
     EXPECT_EQ(rig->transform().parent(), &crates[0]->transform());
@@ -88,8 +90,9 @@ TEST_F(YuklerTest, ACrateThatReachesTheGroundLosesTheLoadOnce) {
 
 TEST_F(YuklerTest, FreeDriveHasNoLoad) {
     build(1);
+    const Ref<GameObject> load(*group);
     rt.frame(kFrame);
-    EXPECT_TRUE(group->destroyed());
+    EXPECT_FALSE(load);
     rt.runFrames(framesFor(5), kFrame);
     EXPECT_FALSE(level->GameFailed);
 }
