@@ -416,8 +416,7 @@ void Runtime::processDestroys() {
 }
 
 void Runtime::freeObject(GameObject& object) {
-    for (Service* s : serviceOrder_)
-        s->objectDestroyed(object);
+    forEachService([&](Service& s) { s.objectDestroyed(object); });
     const std::vector<Transform*> children = object.transform_->children_;
     for (Transform* child : children)
         freeObject(child->gameObject());
@@ -503,22 +502,27 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
 
 // ---- the frame -------------------------------------------------------------------------------
 
+// By index: a callback inside a service's pass (a contact report, say) may make the first
+// instance of another service, which grows the list under the loop.
+void Runtime::forEachService(const std::function<void(Service&)>& call) {
+    for (std::size_t i = 0; i < serviceOrder_.size(); ++i)
+        call(*serviceOrder_[i]);
+}
+
 void Runtime::runFixedSteps() {
     const int steps = clock_.takeFixedSteps(kMaxFixedStepsPerFrame);
     for (int i = 0; i < steps; ++i) {
         runStarts();
         clock_.beginFixedStep();
         forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
-        for (Service* s : serviceOrder_)
-            s->fixedStep(clock_.fixedDeltaTime());
+        forEachService([&](Service& s) { s.fixedStep(clock_.fixedDeltaTime()); });
         clock_.endFixedStep();
     }
 }
 
 void Runtime::frame(float realFrameTime) {
     clock_.beginFrame(realFrameTime);
-    for (Service* s : serviceOrder_)
-        s->beginFrame();
+    forEachService([](Service& s) { s.beginFrame(); });
     mainThread_.drain([this](std::function<void()>& work) {
         try {
             work();
@@ -532,8 +536,7 @@ void Runtime::frame(float realFrameTime) {
     forEachBehaviour("update", &Component::update);
     routines_.resumeDue(clock_, log_);
     forEachBehaviour("lateUpdate", &Component::lateUpdate);
-    for (Service* s : serviceOrder_)
-        s->visibilityPass();
+    forEachService([](Service& s) { s.visibilityPass(); });
     processDelayedDestroys();
     processDestroys();
     scenes_->processPendingLoad();

@@ -121,6 +121,7 @@ class Runtime {
     void runStarts();
     void forEachBehaviour(std::string_view phase, void (Component::*hook)());
     void runFixedSteps();
+    void forEachService(const std::function<void(Service&)>& call);
     void processDelayedDestroys();
     void processDestroys();
     void freeObject(GameObject& object);

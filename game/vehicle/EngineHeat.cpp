@@ -39,6 +39,8 @@ const Color kCold{1, 1, 1, 1};
 const Color kHot{1, 0, 0, 1};
 }  // namespace
 
+// Mist and Fiss may be templates or originals parked inactive in the HUD; their copies show.
+//
 // The level's vehicle is chosen when the level starts, so it is looked up then, not at creation.
 void EngineHeat::start() {
     car();
@@ -147,7 +149,7 @@ void EngineHeat::GetinWater() {
     water = kWaterCooling;
     VehicleController* c = car();
     if (!c || heatRatio() <= kSteamRatio) return;
-    if (Fiss) runtime().instantiate(*Fiss, bonnetPosition(*c), Quat{1, 0, 0, 0});
+    if (Fiss) runtime().instantiate(*Fiss, bonnetPosition(*c), Quat{1, 0, 0, 0}).setActive(true);
     if (auto* hiss = getComponent<AudioSource>()) hiss->playOneShot(TissSound);
 }
 
@@ -168,7 +170,9 @@ void EngineHeat::EngineDown(VehicleController& c) {
         runtime().sendMessage(*rig, "GetRot", Vec3{0, 180, 4});
     }
     if (Mist) {
-        runtime().instantiate(*Mist, bonnetPosition(c), Quat{1, 0, 0, 0}, &c.transform());
+        runtime()
+            .instantiate(*Mist, bonnetPosition(c), Quat{1, 0, 0, 0}, &c.transform())
+            .setActive(true);
     }
     // The bonnet swings open and stays between 70 and 90 degrees.
     if (myKapot) {

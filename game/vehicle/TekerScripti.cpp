@@ -91,6 +91,7 @@ void TekerScripti::makeLump() {
     Random& random = runtime().random();
     const Vec3 at = math::pointOnPath(path, random.value());
     GameObject& lump = runtime().instantiate(MyCamur.require(), at, Quat{1, 0, 0, 0}, &holder);
+    lump.setActive(true);  // the original may be parked, inactive, inside the vehicle
     Vec3 local = lump.transform().localPosition();
     local.z += random.range(-Offset, Offset);
     lump.transform().setLocalPosition(local);

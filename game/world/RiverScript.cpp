@@ -35,7 +35,7 @@ void RiverScript::launch() {
         }
         return;
     }
-    runtime().instantiate(*Trunk, BP->position(), BP->rotation());
+    runtime().instantiate(*Trunk, BP->position(), BP->rotation()).setActive(true);
     BornNow = true;
     startRoutine(pauseLaunches());
 }
@@ -54,7 +54,8 @@ void RiverScript::onTriggerStay(Collider& other) {
                                             object.transform().rotation());
         return;
     }
-    Rigidbody* body = other.attachedRigidbody();
+    // The body on the collider's own object: a wheel's trigger on the vehicle is not carried.
+    auto* body = object.getComponent<Rigidbody>();
     if (!body) return;
     body->addForce(transform().forward() * force * runtime().clock().fixedDeltaTime());
 }
