@@ -7,6 +7,8 @@ namespace offroad {
 
 OFFROAD_REGISTER(WaterSurface, Component) {
     t.field("waterMode", &WaterSurface::waterMode);
+    t.field("reflectLayers", &WaterSurface::reflectLayers);
+    t.field("refractLayers", &WaterSurface::refractLayers);
     t.field("textureSize", &WaterSurface::textureSize);
     t.field("tint", &WaterSurface::tint);
     t.field("waveSpeed", &WaterSurface::waveSpeed);

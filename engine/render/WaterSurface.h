@@ -17,7 +17,12 @@ enum class WaterMode { Simple = 0, Reflective = 1, Refractive = 2 };
 class WaterSurface : public Component {
     OFFROAD_COMPONENT(WaterSurface)
   public:
+    static constexpr int kAllLayers = -1;
+
     WaterMode waterMode = WaterMode::Refractive;
+    // Which layers (bit masks) are drawn into the reflection and into the refraction.
+    int reflectLayers = kAllLayers;
+    int refractLayers = kAllLayers;
     int textureSize = 256;  // pixels a side of the reflection and refraction textures
     Color tint{0.2f, 0.35f, 0.35f, 0.8f};
     Vec2 waveSpeed{0.02f, 0.01f};  // texture offsets a second of the ripple layer
