@@ -34,6 +34,10 @@ void CamUnderWater::start() {
     mySounds.clear();
     for (AudioLowPassFilter* filter : runtime().findObjectsOfType<AudioLowPassFilter>())
         mySounds.emplace_back(filter);
+    // Only the options would otherwise apply the sound setting, so a game switched silent would
+    // play again after a relaunch. A store that never held the setting (the very first start,
+    // before the defaults are written) leaves the listener as it is.
+    if (runtime().prefs().hasKey("Audio")) AudioSet();
 }
 
 // A missing key reads 0: a fresh store that never had the option written is silent.

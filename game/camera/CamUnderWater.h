@@ -12,7 +12,7 @@ class AudioLowPassFilter;
 // the camera is under water (kept by the water volumes), the scene's fog and the under-water
 // fog, cut-off and resonance, and every low-pass filter of the scene; none of these are applied
 // yet: they are kept for an under-water look. "AudioSet" switches the camera's listener by the
-// "Audio" preference: on only for 1.
+// "Audio" preference: on only for 1; each scene's camera applies the stored setting as it starts.
 class CamUnderWater : public Component {
     OFFROAD_COMPONENT(CamUnderWater)
   public:

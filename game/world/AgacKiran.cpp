@@ -28,9 +28,10 @@ void AgacKiran::onCollisionEnter(const Collision& collision) {
     falling.setMass(200);
     falling.setAngularDrag(2);
     tree.addComponent<destroyAfter>();
-    if (Crash.empty()) return;
+    auto* source = getComponent<AudioSource>();
+    if (Crash.empty() || !source) return;
     const auto pick = runtime().random().range(0, static_cast<int>(Crash.size()));
-    gameObject().requireComponent<AudioSource>().playOneShot(Crash[static_cast<std::size_t>(pick)]);
+    source->playOneShot(Crash[static_cast<std::size_t>(pick)]);
 }
 
 }  // namespace offroad
