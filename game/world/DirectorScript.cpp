@@ -45,8 +45,8 @@ Routine DirectorScript::spawn() {
     runner.Speed = Speed;
     runner.ScaleFactor = Scale;
     for (int i = 0; i < std::min(2, arrow.childCount()); ++i) {
-        if (auto* part = arrow.childObject(i).getComponent<Renderer>())
-            part->material()->setColor(myColor);
+        auto* part = arrow.childObject(i).getComponent<Renderer>();
+        if (part && part->sharedMaterial()) part->material()->setColor(myColor);
     }
     co_await waitSeconds(Waiter);
     LoopBool = true;
