@@ -29,6 +29,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addRunCommand(app, io);
     addCheckCommand(app, io);
     addPrefsCommand(app, io);
+    addFeelCommand(app, io);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

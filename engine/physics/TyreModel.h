@@ -15,7 +15,7 @@ namespace offroad::tyre {
 struct Curve {
     float peakSlipRatio = 0.12f;
     float peakSlipAngle = 8.0f;  // degrees
-    float slidingShare = 0.75f;  // of the peak grip, at full slide
+    float slidingShare = 0.85f;  // of the peak grip, at full slide
     // How fast the grip falls past the peak, per unit of combined slip.
     float falloff = 0.6f;
 };

@@ -240,7 +240,8 @@ void VehicleController::updateEngine(float dt) {
     }
     const float gas = std::max(throttleInput, 0.0f);
     const float gearing = gearRatio() * finalDrive;
-    const float coupled = wheelRpm * gearing;
+    coupledRpm_ = wheelRpm * gearing;
+    const float coupled = coupledRpm_;
     const float slipping = idleRpm + gas * (maxEngineRpm - idleRpm) * kLaunchRpmShare;
     // What the engine would turn at with the wheels rolling at the road speed: a wheel that
     // spins races the engine without the vehicle going faster.
@@ -287,8 +288,12 @@ void VehicleController::drive() {
     const bool cut = changingGear || speed >= limit;
     // The governor takes the torque away over the last few per cent of the engine's range, so
     // an engine held at its limit runs smoothly there instead of cutting in and out.
-    const float governor =
-        math::clamp01((maxEngineRpm - engineRpm) / (kGovernorShare * maxEngineRpm));
+    // It reads the wheels too, since the engine speed follows them with a lag and a light wheel
+    // would spin far past the limit in the meantime; but a spinning wheel alone takes no more
+    // than half the torque, so a wheel in mud at the limit still drives.
+    const float wheelsAtMost = maxEngineRpm * (1.0f - 0.5f * kGovernorShare);
+    const float rpm = std::max(engineRpm, std::min(coupledRpm_, wheelsAtMost));
+    const float governor = math::clamp01((maxEngineRpm - rpm) / (kGovernorShare * maxEngineRpm));
     const float engine = cut ? 0.0f
                              : engineTorque * torqueCurve(engineRpm / maxEngineRpm) * governor *
                                    (boost ? boostFactor : 1.0f);

@@ -142,6 +142,7 @@ class VehicleController : public Component {
     float shiftTimer_ = 0;
     // The engine speed the road speed gives through the gears, and whether the clutch holds.
     float roadRpm_ = 0;
+    float coupledRpm_ = 0;  // what the driven wheels turn the engine at, through the gears
     bool clutchEngaged_ = false;
     float sinceShift_ = 0;
     bool wheelGrabbed_ = false;
