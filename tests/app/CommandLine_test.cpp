@@ -388,6 +388,21 @@ TEST_F(CommandLineTest, CheckListsEveryProblemOnce) {
     EXPECT_TRUE(has(o.out, " problems and 1 warnings in " + root.string())) << o.out;
 }
 
+TEST_F(CommandLineTest, CheckReportsALevelSceneWithoutBounds) {
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "GameCanvas",
+        "components": [ { "type": "PauseResumeMenu" } ] } ] })");
+    Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_TRUE(
+        has(o.out, (root / "scenes/Menu.json").string() + ": a level scene without LevelBounds"))
+        << o.out;
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "GameCanvas",
+        "components": [ { "type": "PauseResumeMenu" } ],
+        "children": [ { "name": "Edge", "components": [ { "type": "LevelBounds" } ] } ] } ] })");
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 0) << o.out;
+}
+
 TEST_F(CommandLineTest, CheckWarnsButPassesWhenAComponentFailsAsItsSceneWakesAlone) {
     write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Menu",
         "components": [ { "type": "ScriptProbe", "FailOnAwake": true } ] } ] })");
