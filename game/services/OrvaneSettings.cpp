@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <string_view>
 #include <variant>
 
 #include "engine/scene/Runtime.h"
@@ -148,7 +149,10 @@ void checkRequirements(const OrvaneSettings& s, const std::string& file,
 }  // namespace
 
 std::filesystem::path OrvaneSettings::fileIn(const std::filesystem::path& contentRoot) {
-    return contentRoot / "settings" / (std::string(kName) + ".json");
+    // The asset's name with the file's extension; kept as one literal, which also spares GCC a
+    // false out-of-bounds warning on the concatenation.
+    static_assert(std::string_view(kName) == "OrvaneSettings");
+    return contentRoot / "settings" / "OrvaneSettings.json";
 }
 
 std::filesystem::path OrvaneSettings::fileOf(Runtime& runtime) {
