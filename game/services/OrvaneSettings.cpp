@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <string_view>
 #include <variant>
 
 #include "engine/scene/Runtime.h"
@@ -149,10 +148,9 @@ void checkRequirements(const OrvaneSettings& s, const std::string& file,
 }  // namespace
 
 std::filesystem::path OrvaneSettings::fileIn(const std::filesystem::path& contentRoot) {
-    // The asset's name with the file's extension; kept as one literal, which also spares GCC a
-    // false out-of-bounds warning on the concatenation.
-    static_assert(std::string_view(kName) == "OrvaneSettings");
-    return contentRoot / "settings" / "OrvaneSettings.json";
+    std::filesystem::path file(kName);
+    file += ".json";  // not string + ".json": GCC 12 warns falsely about that concatenation
+    return contentRoot / "settings" / file;
 }
 
 std::filesystem::path OrvaneSettings::fileOf(Runtime& runtime) {
