@@ -6,7 +6,7 @@
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace offroad {
@@ -37,12 +37,17 @@ bool castDown(PhysicsWorld& physics, const VehicleController& car, const Vec3& f
 
 void WheelGround::update() {
     const float dt = runtime().clock().deltaTime();
+    VehicleController& car = vehicle();
     for (int i = 0; i < VehicleController::kWheelCount; ++i)
-        groundWheel(i, dt);
+        groundWheel(car, i, dt);
 }
 
-void WheelGround::groundWheel(int i, float dt) {
-    VehicleController& car = gameObject().requireComponent<VehicleController>();
+VehicleController& WheelGround::vehicle() {
+    if (!car_) car_ = Ref<VehicleController>(gameObject().requireComponent<VehicleController>());
+    return *car_;
+}
+
+void WheelGround::groundWheel(VehicleController& car, int i, float dt) {
     const auto slot = static_cast<std::size_t>(i);
     WheelCollider& wheel = *car.wheelColliders.at(slot);
     Transform& model = *car.wheelModels.at(slot);

@@ -6,6 +6,8 @@
 
 namespace offroad {
 
+class VehicleController;
+
 // Every frame, for each of the four main wheels: finds the ground under the wheel, places the
 // wheel model on it and spins it, and decides whether the wheel is in mud. Mud is terrain
 // whose first texture layer weighs more than half at that spot: there the model sinks 0.2,
@@ -27,7 +29,11 @@ class WheelGround : public Component {
     void update() override;
 
   private:
-    void groundWheel(int index, float dt);
+    void groundWheel(VehicleController& car, int index, float dt);
+    // Found once: the lookup walks the object's components by type, four wheels a frame.
+    VehicleController& vehicle();
+
+    Ref<VehicleController> car_;
 };
 
 }  // namespace offroad

@@ -45,5 +45,22 @@ TEST(Templates, CopyDeepCopiesAndRemapsReferencesInsideTheTree) {
     Recorder::log = nullptr;
 }
 
+TEST(Templates, CopyKeepsWhichComponentsAreSwitchedOff) {
+    CallLog calls;
+    Recorder::log = &calls;
+    Runtime rt;
+    GameObject& templ = rt.createTemplate("Lamp");
+    templ.addComponent<Recorder>().setEnabled(false);
+    GameObject& off = rt.createObject("Off", &templ.transform());
+    off.setActive(false);
+    GameObject& copy = rt.instantiate(templ);
+    EXPECT_FALSE(copy.getComponent<Recorder>()->enabled());
+    EXPECT_FALSE(copy.transform().child(0).gameObject().activeSelf());
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("Lamp.update"));
+    EXPECT_FALSE(calls.has("Lamp.onEnable"));
+    Recorder::log = nullptr;
+}
+
 }  // namespace
 }  // namespace offroad
