@@ -355,7 +355,11 @@ void Runtime::processDestroys() {
             while (!stack.empty()) {
                 GameObject* o = stack.back();
                 stack.pop_back();
+                // An object made under (or moved into) this tree after the destroy call goes
+                // with it, and must read as destroyed before the behaviour list is pruned.
+                o->markDestroyed();
                 for (auto& c : o->components_) {
+                    c->markDestroyed();
                     if (c->enableNotified_) notifyDisable(*c);
                     if (c->awoken_) guarded(*c, "onDestroy", [&c] { c->onDestroy(); });
                 }
@@ -449,14 +453,21 @@ GameObject& Runtime::copyTree(const GameObject& original, Transform* parent,
     return copy;
 }
 
+// The pose is the copy's before anyone wakes: a copy that reads its own heading as it is made
+// (a missile, a bullet) must see the pose it was made at, not the template's.
 GameObject& Runtime::instantiate(const GameObject& original, const Vec3& position,
                                  const Quat& rotation, Transform* parent) {
-    GameObject& copy = instantiate(original, parent);
-    copy.transform().setPositionAndRotation(position, rotation);
-    return copy;
+    return copyAndWake(original, parent, [&](GameObject& copy) {
+        copy.transform().setPositionAndRotation(position, rotation);
+    });
 }
 
 GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) {
+    return copyAndWake(original, parent, [](GameObject&) {});
+}
+
+GameObject& Runtime::copyAndWake(const GameObject& original, Transform* parent,
+                                 const std::function<void(GameObject&)>& place) {
     std::unordered_map<Object*, Object*> map;
     BatchScope batch(*this);
     GameObject& copy = copyTree(original, parent, map);
@@ -472,6 +483,7 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
         for (const FieldInfo& f : src->type().fields)
             f.copy(*src, *dst, remap);
     }
+    place(copy);
     return copy;
 }
 

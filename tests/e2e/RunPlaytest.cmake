@@ -1,10 +1,11 @@
 # Plays one playtest script over the built-in content (or CONTENT) and fails when the run does.
 #   cmake -DOFFROAD=<offroad binary> -DSCRIPT=<file.play> -DWORK=<work folder>
-#         [-DCONTENT=<content folder>] -P RunPlaytest.cmake
+#         [-DCONTENT=<content folder>] [-DSCENE=<first scene>] -P RunPlaytest.cmake
 # The run starts from a fresh preferences store, in its own work folder, with the user data
 # folder moved into it, so a playtest never reads or writes the tester's own game data. The
-# event log is kept in WORK/events.log. Nothing but --fresh (and the content) is passed: whatever
-# else a script needs it sets on its own "#!" lines, so the same command replays it by hand.
+# event log is kept in WORK/events.log. Nothing but --fresh (and the content and first scene)
+# is passed: whatever else a script needs it sets on its own "#!" lines, so the same command
+# replays it by hand.
 foreach(required OFFROAD SCRIPT WORK)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "RunPlaytest.cmake needs -D${required}=...")
@@ -14,6 +15,9 @@ endforeach()
 set(content_option)
 if(DEFINED CONTENT)
     set(content_option --content "${CONTENT}")
+endif()
+if(DEFINED SCENE)
+    list(APPEND content_option --scene "${SCENE}")
 endif()
 
 file(REMOVE_RECURSE "${WORK}")
