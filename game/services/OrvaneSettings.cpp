@@ -148,7 +148,9 @@ void checkRequirements(const OrvaneSettings& s, const std::string& file,
 }  // namespace
 
 std::filesystem::path OrvaneSettings::fileIn(const std::filesystem::path& contentRoot) {
-    return contentRoot / "settings" / (std::string(kName) + ".json");
+    std::filesystem::path file(kName);
+    file += ".json";  // not string + ".json": GCC 12 warns falsely about that concatenation
+    return contentRoot / "settings" / file;
 }
 
 std::filesystem::path OrvaneSettings::fileOf(Runtime& runtime) {
