@@ -19,7 +19,8 @@ void Level1LakeGame::onTriggerEnter(Collider& other) {
 }
 
 Routine Level1LakeGame::winchAndFinish(Ref<GameObject> vehicle) {
-    myAgac->breakForce = kLooseBreakForce;
+    // The loosened joint breaks under the pull and is gone; a later entry still hooks and wins.
+    if (myAgac) myAgac->breakForce = kLooseBreakForce;
     runtime().sendMessage(runtime().require("TruckHookMsg"), "StartSearch");
     vehicle->requireComponent<VehicleController>().driverControl = false;
     co_await waitSeconds(kDelaySeconds);

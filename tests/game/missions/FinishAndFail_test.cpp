@@ -133,6 +133,26 @@ TEST_F(FinishAndFailTest, TheLakeFinishLoosensTheTreeTogglesTheWinchAndWins) {
     EXPECT_EQ(counter.toggles, 2 * togglesPerEntry);
 }
 
+TEST_F(FinishAndFailTest, TheLakeFinishStillWinsOnceTheLoosenedTreeHasBrokenFree) {
+    GameObject& tree = rt.createObject("LakeTree");
+    tree.addComponent<Rigidbody>();
+    auto& treeJoint = tree.addComponent<HingeJoint>();
+    GameObject& lake = volume("Lake", {0, 0, 0});
+    lake.addComponent<Level1LakeGame>().myAgac = &treeJoint;
+    auto& counter = rt.createObject("TruckHookMsg").addComponent<HookToggleCounter>();
+    GameObject& v = vehicle();
+    enter(v);
+    leave(v);
+    const int toggles = counter.toggles;
+    rt.destroy(treeJoint);
+    playSeconds(0.1f);
+    enter(v);
+    EXPECT_GT(counter.toggles, toggles);
+    playSeconds(5.1f);
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(log.errorCount(), 0);
+}
+
 TEST_F(FinishAndFailTest, ALevelWithoutItsControllerReportsItOnceAndGoesOn) {
     rt.destroy(controller->gameObject());
     volume("Fail", {0, 0, 0}).addComponent<LevelFailer>();
