@@ -52,8 +52,11 @@ void EngineHeat::start() {
     }
 }
 
+// A level holds a vehicle for every mission and chooses one as it starts, possibly after this
+// component has started; a vehicle put away since it was found gives way to the one in play.
 VehicleController* EngineHeat::car() {
-    if (myCar) return myCar.get();
+    if (myCar && myCar->gameObject().activeInHierarchy()) return myCar.get();
+    myCar.reset();
     GameObject* player = runtime().findWithTag("Player");
     VehicleController* found = player ? player->getComponent<VehicleController>() : nullptr;
     if (!found) {
@@ -67,6 +70,8 @@ VehicleController* EngineHeat::car() {
     }
     myCar = Ref<VehicleController>(found);
     HeatLimit = found->heatLimit;
+    if (Transform* bonnet = player->transform().find("kapot"))
+        myKapot = Ref<GameObject>(&bonnet->gameObject());
     if (HeatLimit <= 0) {
         runtime().log().warning(player->path() + ": heat limit " + std::to_string(HeatLimit) +
                                 " is not positive; the engine never overheats");

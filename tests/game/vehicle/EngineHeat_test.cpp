@@ -242,6 +242,32 @@ TEST_F(EngineHeatTest, TheEngineFailsOnceAndTheMissionEightSecondsLater) {
     EXPECT_EQ(rt.objectCount(), objects);
 }
 
+TEST_F(EngineHeatTest, FollowsTheVehicleLeftActiveWhenTheLevelPutsTheOthersAway) {
+    GameObject& spare = rt.createObject("Spare");
+    spare.setTag("Player");
+    spare.addComponent<Rigidbody>().setKinematic(true);
+    auto& spareCar = spare.addComponent<VehicleController>();
+    spareCar.setEnabled(false);
+    spareCar.heatLimit = 50;
+    spareCar.maxEngineRpm = 4000;
+    GameObject& spareBonnet = rt.createObject("kapot", &spare.transform());
+    spareBonnet.transform().setLocalPosition({0, 1, 2});
+
+    // Whichever vehicle it found first, only the one still active heats the engine.
+    car->gameObject().setActive(false);
+    spareCar.throttleInput = 1;
+    spareCar.engineRpm = spareCar.maxEngineRpm;
+    spareCar.rearWheelDrive = true;
+    heat->Heat = 49;
+    seconds(3);
+    EXPECT_TRUE(heat->engineDown());
+    EXPECT_FALSE(spareCar.driverControl);
+    GameObject* mist = rt.find("Smoke");
+    ASSERT_NE(mist, nullptr);
+    EXPECT_EQ(mist->parentObject(), &spare);
+    EXPECT_EQ(mist->transform().position(), spareBonnet.transform().position());
+}
+
 TEST_F(EngineHeatTest, WithoutAVehicleOrGaugeItWarnsOnceAndGoesOn) {
     Runtime bare;
     CaptureSink sink;
