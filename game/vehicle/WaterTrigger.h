@@ -25,6 +25,8 @@ class WaterTrigger : public Component {
     static void wetTyres(VehicleController& car, bool wet);
     void tellCamera(Collider& other, bool under);
     void tellEngine(const char* message);
+
+    bool missingEngineLogged_ = false;
 };
 
 }  // namespace offroad

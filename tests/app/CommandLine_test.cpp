@@ -38,10 +38,12 @@ bool has(const std::string& text, const std::string& part) {
 // half a second of game time, and the menu.
 class CommandLineTest : public ::testing::Test {
   protected:
+    // The process id keeps runs of other builds on the same machine out of this folder.
     CommandLineTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = fs::path(::testing::TempDir()) /
-               (std::string("offroad_cli_") + info->test_suite_name() + "_" + info->name());
+               (std::string("offroad_cli_") + info->test_suite_name() + "_" + info->name() + "_" +
+                std::to_string(getpid()));
         fs::remove_all(root);
         write("build.json", R"({ "scenes": [
             { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
@@ -57,6 +59,11 @@ class CommandLineTest : public ::testing::Test {
         for (const std::string& key : keysSentByCode())
             lang += "<s name=\"" + key + "\">text</s>";
         write("lang.xml", lang + "</English></lang>");
+    }
+
+    ~CommandLineTest() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
 
     void write(const std::string& relative, const std::string& text) {
