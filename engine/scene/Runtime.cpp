@@ -513,6 +513,12 @@ void Runtime::runFrames(int count, float realFrameTime) {
         frame(realFrameTime);
 }
 
+void Runtime::requestQuit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    log_.event("app", "quit");
+}
+
 void Runtime::pauseApplication(bool paused) {
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];

@@ -11,7 +11,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(AdsManager, Component) {
-    t.field("waiting", &AdsManager::waiting);
+    OFFROAD_FIELD(waiting);
 }
 
 namespace {
