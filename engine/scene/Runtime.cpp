@@ -117,8 +117,10 @@ void Runtime::updateIndex(GameObject& object) {
         return;
     }
     object.indexed_ = true;
-    byName_[object.name_].insert(&object);
-    if (object.tag_ != GameObject::kDefaultTag) byTag_[object.tag_].insert(&object);
+    // Most objects are newer than all their namesakes: the hint makes that insert constant.
+    auto add = [&object](Bucket& bucket) { bucket.insert(bucket.end(), &object); };
+    add(byName_[object.name_]);
+    if (object.tag_ != GameObject::kDefaultTag) add(byTag_[object.tag_]);
 }
 
 void Runtime::unindex(GameObject& object) {

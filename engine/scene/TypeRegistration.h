@@ -138,5 +138,4 @@ class TypeBuilder {
 
 // A field named as its member, in an OFFROAD_REGISTER block: OFFROAD_FIELD(speed) is
 // t.field("speed", &Type::speed). Where the scene name differs, t.field names it.
-#define OFFROAD_FIELD(member) \
-    t.field(#member, &std::remove_reference_t<decltype(t)>::Type::member)
+#define OFFROAD_FIELD(member) t.field(#member, &std::remove_reference_t<decltype(t)>::Type::member)
