@@ -8,7 +8,7 @@ enum class ExitCode {
     Failed = 1,   // a playtest expectation failed or a wait timed out; check found problems
     Usage = 2,    // a bad flag, a bad script file, a bad value on the command line
     Content = 3,  // the build list or the first scene failed to load
-    Store = 4,    // the preferences store could not be opened or written
+    Store = 4,    // the preferences store could not be reached, or a change to it was lost
 };
 
 inline int toInt(ExitCode code) {

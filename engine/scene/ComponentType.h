@@ -97,15 +97,15 @@ class TypeBuilder;
 }  // namespace offroad
 
 // Declares the reflection hooks of a component class; put it in the class body.
-#define OFFROAD_COMPONENT(Type)                                \
-  public:                                                      \
-    static constexpr const char* kKindName = #Type;            \
-    static const ::offroad::ComponentType& staticType();       \
-    const ::offroad::ComponentType& type() const override {    \
-        return staticType();                                   \
-    }                                                          \
-    static void describeType(::offroad::TypeBuilder<Type>& t); \
-                                                               \
+#define OFFROAD_COMPONENT(Type)                                      \
+  public:                                                            \
+    [[maybe_unused]] static constexpr const char* kKindName = #Type; \
+    static const ::offroad::ComponentType& staticType();             \
+    const ::offroad::ComponentType& type() const override {          \
+        return staticType();                                         \
+    }                                                                \
+    static void describeType(::offroad::TypeBuilder<Type>& t);       \
+                                                                     \
   private:
 
 // Registers a component class under its name; the block that follows lists its fields and

@@ -45,7 +45,6 @@ class RoutineScheduler {
 
     std::vector<std::unique_ptr<Entry>> entries_;
     Entry* running_ = nullptr;
-    bool resuming_ = false;
 };
 
 }  // namespace offroad

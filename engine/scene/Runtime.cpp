@@ -357,7 +357,11 @@ void Runtime::processDestroys() {
             while (!stack.empty()) {
                 GameObject* o = stack.back();
                 stack.pop_back();
+                // An object made under (or moved into) this tree after the destroy call goes
+                // with it, and must read as destroyed before the behaviour list is pruned.
+                o->markDestroyed();
                 for (auto& c : o->components_) {
+                    c->markDestroyed();
                     if (c->enableNotified_) notifyDisable(*c);
                     if (c->awoken_) guarded(*c, "onDestroy", [&c] { c->onDestroy(); });
                 }
@@ -451,14 +455,21 @@ GameObject& Runtime::copyTree(const GameObject& original, Transform* parent,
     return copy;
 }
 
+// The pose is the copy's before anyone wakes: a copy that reads its own heading as it is made
+// (a missile, a bullet) must see the pose it was made at, not the template's.
 GameObject& Runtime::instantiate(const GameObject& original, const Vec3& position,
                                  const Quat& rotation, Transform* parent) {
-    GameObject& copy = instantiate(original, parent);
-    copy.transform().setPositionAndRotation(position, rotation);
-    return copy;
+    return copyAndWake(original, parent, [&](GameObject& copy) {
+        copy.transform().setPositionAndRotation(position, rotation);
+    });
 }
 
 GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) {
+    return copyAndWake(original, parent, [](GameObject&) {});
+}
+
+GameObject& Runtime::copyAndWake(const GameObject& original, Transform* parent,
+                                 const std::function<void(GameObject&)>& place) {
     std::unordered_map<Object*, Object*> map;
     BatchScope batch(*this);
     GameObject& copy = copyTree(original, parent, map);
@@ -474,6 +485,7 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
         for (const FieldInfo& f : src->type().fields)
             f.copy(*src, *dst, remap);
     }
+    place(copy);
     return copy;
 }
 
@@ -485,8 +497,10 @@ void Runtime::runFixedSteps() {
         runStarts();
         clock_.beginFixedStep();
         forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
-        for (Service* s : serviceOrder_)
-            s->fixedStep(clock_.fixedDeltaTime());
+        // By index: a contact callback may make the first use of a service, which joins the
+        // list (and may move it) while the physics service is still stepping.
+        for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+            serviceOrder_[s]->fixedStep(clock_.fixedDeltaTime());
         clock_.endFixedStep();
     }
 }
@@ -503,8 +517,8 @@ void Runtime::frame(float realFrameTime) {
     forEachBehaviour("update", &Component::update);
     routines_.resumeDue(clock_, log_);
     forEachBehaviour("lateUpdate", &Component::lateUpdate);
-    for (Service* s : serviceOrder_)
-        s->visibilityPass();
+    for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+        serviceOrder_[s]->visibilityPass();  // by index, as above: callbacks run in it
     processDelayedDestroys();
     processDestroys();
     scenes_->processPendingLoad();

@@ -146,6 +146,8 @@ class Runtime {
     void processDelayedDestroys();
     void processDestroys();
     void freeObject(GameObject& object);
+    GameObject& copyAndWake(const GameObject& original, Transform* parent,
+                            const std::function<void(GameObject&)>& place);
     GameObject& copyTree(const GameObject& original, Transform* parent,
                          std::unordered_map<Object*, Object*>& map);
     void addRoot(GameObject& object);

@@ -51,6 +51,12 @@ PauseResumeMenu& levelController(Runtime& runtime) {
     return runtime.require("GameCanvas").requireComponent<PauseResumeMenu>();
 }
 
+void finishLevel(Runtime& runtime) {
+    PauseResumeMenu& controller = levelController(runtime);
+    controller.GameFinished = true;
+    controller.pause = true;
+}
+
 void PauseResumeMenu::start() {
     applyCanvasScaleRule(runtime(), *myScale);
 }

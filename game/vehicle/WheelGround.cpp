@@ -8,6 +8,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/vehicle/TekerScripti.h"
 
 namespace offroad {
 
@@ -34,6 +35,11 @@ bool castDown(PhysicsWorld& physics, const VehicleController& car, const Vec3& f
     return physics.raycast(from, down, hit, length);
 }
 }  // namespace
+
+// A wheel model without a tyre script gathers no mud; its drag still counts.
+void WheelGround::setInMud(Transform& model, bool inMud) {
+    if (auto* tyre = model.gameObject().getComponent<TekerScripti>()) tyre->inMud = inMud;
+}
 
 void WheelGround::update() {
     const float dt = runtime().clock().deltaTime();
@@ -70,12 +76,12 @@ void WheelGround::groundWheel(VehicleController& car, int i, float dt) {
         model.setPosition(hit.point + up * (radius - kMudSink) * scale);
         spinRate[slot] = wheel.motorTorque > 0 ? kMudSpinRate : kSpinRate;
         car.wheelDrag.at(slot) = kMudDrag;
-        inMud[slot] = true;
+        setInMud(model, true);
     } else {
         model.setPosition(hit.point + up * radius * scale);
         spinRate[slot] = kSpinRate;
         car.wheelDrag.at(slot) = 0;
-        inMud[slot] = false;
+        setInMud(model, false);
     }
     spinAngle[slot] += wheel.rpm() * spinRate[slot] * dt;
     model.setRotation(mount.rotation() *

@@ -186,3 +186,42 @@ TEST(Clock, FixedStepChangeableAndFloored) {
 
 }  // namespace
 }  // namespace offroad
+
+namespace offroad {
+namespace {
+
+// A service whose physics step makes the first instance of other services, as a contact report
+// that reaches a never-used system does; the loop over the services must survive the list
+// growing under it.
+template <int N>
+struct LateService : Service {
+    explicit LateService(Runtime&) {}
+};
+struct GrowingService : Service {
+    explicit GrowingService(Runtime& runtime) : rt(runtime) {}
+    void fixedStep(float) override {
+        ++steps;
+        rt.service<LateService<0>>();
+        rt.service<LateService<1>>();
+        rt.service<LateService<2>>();
+        rt.service<LateService<3>>();
+        rt.service<LateService<4>>();
+        rt.service<LateService<5>>();
+        rt.service<LateService<6>>();
+        rt.service<LateService<7>>();
+        rt.service<LateService<8>>();
+    }
+    Runtime& rt;
+    int steps = 0;
+};
+
+TEST(ServicesTest, AServiceMadeDuringAServicePassIsSafe) {
+    Runtime rt;
+    GrowingService& growing = rt.service<GrowingService>();
+    rt.runFrames(3, 0.02f);
+    EXPECT_EQ(growing.steps, 3);
+    EXPECT_NE(rt.findService<LateService<8>>(), nullptr);
+}
+
+}  // namespace
+}  // namespace offroad

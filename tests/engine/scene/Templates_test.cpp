@@ -41,6 +41,8 @@ TEST(Templates, CopyDeepCopiesAndRemapsReferencesInsideTheTree) {
     EXPECT_NEAR(trailPos.y, 2.0f, 1e-5);
     EXPECT_EQ(rt.find("Bullet"), &copy);
     EXPECT_EQ(calls.count("Bullet.awake"), 1);
+    EXPECT_EQ(copyHead->positionAtAwake, Vec3(1, 2, 3))
+        << "a copy wakes at the pose it was made at";
     EXPECT_EQ(calls.count("Trail.awake"), 1);
     Recorder::log = nullptr;
 }
