@@ -269,7 +269,8 @@ class LoadSession final : public FieldReadContext {
             }
             const std::string saved = where_;
             where_ = join(where_, key);
-            attempt(where_, [&] { field->read(*component, value, *this); });
+            const json& given = value;  // clang 14 cannot capture a structured binding
+            attempt(where_, [&] { field->read(*component, given, *this); });
             where_ = saved;
         }
     }
