@@ -183,6 +183,8 @@ class PlaytestRunner::Session {
         }
         rt_->frame(settings_.frameTime);
         ++framesRun_;
+        if (settings_.afterFrame && !settings_.afterFrame(*rt_))
+            throw StepFailed{"the window was closed"};
     }
 
     void runUntilTime(double until) {
@@ -281,6 +283,14 @@ class PlaytestRunner::Session {
             throw StepFailed{
                 fmt::format("expected {}; saw {}", expect.condition.text(), format(reading))};
         }
+    }
+
+    void perform(const ScriptStep& step, const Screenshot& shot) {
+        if (!settings_.screenshot) {
+            say(step, "no window: " + shot.file + " not saved");
+            return;
+        }
+        check(settings_.screenshot(*rt_, shot.file));
     }
 
     void perform(const ScriptStep& step, const Print& print) {

@@ -445,6 +445,11 @@ ScriptCommand parseCommand(Words& w) {
         return Relaunch{};
     }
     if (verb == "expect") return Expect{parseCondition(w)};
+    if (verb == "screenshot") {
+        Screenshot shot{w.next("a PNG file to save the picture in")};
+        w.finish();
+        return shot;
+    }
     if (verb == "print") {
         Print print{parseSubject(w)};
         w.finish();
@@ -452,7 +457,7 @@ ScriptCommand parseCommand(Words& w) {
     }
     throw LineError{
         fmt::format("unknown command \"{}\"; expected wait, click, press, release, hold, tap, "
-                    "send, set, delete, relaunch, expect or print",
+                    "send, set, delete, relaunch, expect, print or screenshot",
                     verb)};
 }
 

@@ -136,12 +136,17 @@ struct Expect {
     Condition condition;
 };
 
+// Saves the window's picture as a PNG file.
+struct Screenshot {
+    std::string file;
+};
+
 struct Print {
     Subject subject;
 };
 
 using ScriptCommand = std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref,
-                                   DeletePref, SetField, Relaunch, Expect, Print>;
+                                   DeletePref, SetField, Relaunch, Expect, Print, Screenshot>;
 
 struct ScriptStep {
     int line = 0;

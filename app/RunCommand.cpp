@@ -15,6 +15,7 @@
 #include "app/HeadlessGame.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
+#include "app/RunGame.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -40,6 +41,7 @@ Playtest scripts (--script FILE), one command a line, '#' starts a comment;
   set field PATH:Component.Field VALUE    as a scene file sets it
   relaunch                                quit and start again on the same preferences
   expect CONDITION | print VALUE
+  screenshot FILE                         save the window's picture (offroad play) as PNG
 CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, "tolerance T",
 default 0.01); without OP it means == EXPECTED, without EXPECTED == true.
 VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSelf PATH
@@ -50,17 +52,6 @@ PATH is an object name or Root/Child; inactive objects are found by their full p
 time; options given on the command line take precedence.
 A failed expectation or a timed-out wait ends the run with exit code 1 and names the
 script line, what it expected and what it saw. See docs/playtest.md.)";
-
-struct RunOptions {
-    std::filesystem::path content = builtInContent();
-    std::optional<std::string> scene;
-    std::optional<int> buildIndex;
-    std::optional<double> seconds;
-    std::optional<long> frames;
-    std::optional<std::filesystem::path> script;
-    PreferencesOptions prefs;
-    RunConditions conditions;
-};
 
 // Prints every problem of a content file that failed to load.
 void report(const SceneError& e, std::ostream& err) {
@@ -131,9 +122,10 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
 // The player quits and opens the app again. A fresh store is all the installation has, so it
 // carries over as it is; a store file is opened again, as a new start of the app reads it.
 PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
-                                        LogSink& listener) {
+                                        LogSink& listener, const RunWindow* window) {
     Runtime& rt = game.relaunch();
     rt.log().addSink(&listener);
+    if (window) window->attach(rt);
     std::ostringstream problems;
     try {
         if (!o.prefs.fresh) game.usePreferences(o.prefs.open(rt.log()));
@@ -147,7 +139,9 @@ PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
     return {rt, problem};
 }
 
-ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err, const RunWindow* window) {
     std::optional<PlaytestScript> script;
     if (o.script) {
         try {
@@ -168,12 +162,20 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
     // The runner listens from before the first scene loads, so its errors count all of them.
     std::optional<PlaytestRunner> runner;
     if (script) {
-        auto relaunch = [&](LogSink& listener) { return relaunchGame(game, o, listener); };
-        runner.emplace(game.runtime(), PlaytestRunner::Settings{o.conditions.effectiveFrameTime(),
-                                                                o.frames, o.seconds, relaunch});
+        auto relaunch = [&](LogSink& listener) {
+            return relaunchGame(game, o, listener, window);
+        };
+        PlaytestRunner::Settings settings{o.conditions.effectiveFrameTime(), o.frames, o.seconds,
+                                          relaunch};
+        if (window) {
+            settings.afterFrame = window->afterFrame;
+            settings.screenshot = window->screenshot;
+        }
+        runner.emplace(game.runtime(), std::move(settings));
         if (!script->conditionsSource.empty())
             game.runtime().log().event("run", "the script sets " + script->conditionsSource);
     }
+    if (window) window->attach(game.runtime());
     if (const ExitCode started = startGame(game.runtime(), o, err); started != ExitCode::Ok)
         return started;
     ExitCode result = ExitCode::Ok;
@@ -182,6 +184,8 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
             err << "offroad: playtest failed: " << failure->text() << '\n';
             result = ExitCode::Failed;
         }
+    } else if (window) {
+        window->play(game.runtime(), o);
     } else {
         runFor(game.runtime(), o);
     }
@@ -192,30 +196,32 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
     return result;
 }
 
-}  // namespace
+void RunOptions::addOptions(CLI::App& run) {
+    run.footer(kScriptHelp);
+    run.add_option("--content", content, "Content folder (default: the built-in content)")
+        ->check(CLI::ExistingDirectory);
+    auto* sceneOption =
+        run.add_option("--scene", scene, "Start in the scene of this name (default: build index 0)");
+    run.add_option("--build-index", buildIndex, "Start in the scene of this build index")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(sceneOption);
+    auto* secondsOption =
+        run.add_option("--seconds", seconds,
+                       "Run for this much real time (default for run: 10; with --script: a limit)")
+            ->check(CLI::PositiveNumber);
+    run.add_option("--frames", frames, "Run for this many frames (with --script: a limit)")
+        ->check(CLI::PositiveNumber)
+        ->excludes(secondsOption);
+    conditions.addOptions(run);
+    run.add_option("--script", script, "Play this playtest script (see below)")
+        ->check(CLI::ExistingFile);
+    prefs.addOptions(run, true);
+}
 
 void addRunCommand(CLI::App& app, CommandIo& io) {
     auto o = std::make_shared<RunOptions>();
     CLI::App* run = app.add_subcommand("run", "Play the game headless and print its event log");
-    run->footer(kScriptHelp);
-    run->add_option("--content", o->content, "Content folder (default: the built-in content)")
-        ->check(CLI::ExistingDirectory);
-    auto* scene = run->add_option("--scene", o->scene,
-                                  "Start in the scene of this name (default: build index 0)");
-    run->add_option("--build-index", o->buildIndex, "Start in the scene of this build index")
-        ->check(CLI::NonNegativeNumber)
-        ->excludes(scene);
-    auto* seconds =
-        run->add_option("--seconds", o->seconds,
-                        "Run for this much real time (default 10; with --script: a limit)")
-            ->check(CLI::PositiveNumber);
-    run->add_option("--frames", o->frames, "Run for this many frames (with --script: a limit)")
-        ->check(CLI::PositiveNumber)
-        ->excludes(seconds);
-    o->conditions.addOptions(*run);
-    run->add_option("--script", o->script, "Play this playtest script (see below)")
-        ->check(CLI::ExistingFile);
-    o->prefs.addOptions(*run, true);
+    o->addOptions(*run);
     run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
 }
 
