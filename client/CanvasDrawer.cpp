@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "engine/input/HudControl.h"
 #include "engine/scene/GameObject.h"
@@ -54,17 +55,41 @@ std::string spacedName(const std::string& name) {
     return out;
 }
 
-// A label in the middle of `r`; left out where it would not fit across.
+// `text` broken into lines no wider than `width` at `size`, at spaces.
+std::vector<std::string> wrapped(ImFont* font, float size, float width, const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto fits = [&](const std::string& t) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.c_str()).x <= width;
+    };
+    std::istringstream words(text);
+    while (words >> word) {
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (fits(longer) || line.empty()) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A label in the middle of `r`, each line centred; left out where it would not fit.
 void centredText(ImDrawList& list, ImFont* font, float size, const ScreenRect& r,
                  const std::string& text, ImU32 color) {
-    const ImVec2 longest = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-    const std::size_t space = text.find(' ');
-    const float firstWord =
-        font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.substr(0, space).c_str()).x;
-    if (firstWord > r.size().x || longest.y > r.size().y) return;
-    const ImVec2 extent = font->CalcTextSizeA(size, r.size().x, r.size().x, text.c_str());
-    const ImVec2 at(r.center().x - extent.x / 2, r.center().y - extent.y / 2);
-    list.AddText(font, size, at, color, text.c_str(), nullptr, r.size().x);
+    const std::vector<std::string> lines = wrapped(font, size, r.size().x * 0.92f, text);
+    const float lineHeight = size * 1.15f;
+    const float height = lineHeight * static_cast<float>(lines.size());
+    if (height > r.size().y) return;
+    float y = r.center().y - height / 2;
+    for (const std::string& line : lines) {
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line.c_str()).x;
+        if (w > r.size().x) return;
+        list.AddText(font, size, ImVec2(r.center().x - w / 2, y), color, line.c_str());
+        y += lineHeight;
+    }
 }
 
 // The part of the rectangle an image fills; radial fills sweep clockwise from the top.
@@ -119,19 +144,35 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
     const Button* button = o.getComponent<Button>();
     const HudControl* control = o.getComponent<HudControl>();
     const bool held = pressed || (control && control->pressed());
-    if (const Image* image = o.getComponent<Image>(); image && image->enabled()) {
+    const Image* image = o.getComponent<Image>();
+    if (image && !image->enabled()) image = nullptr;
+    // A button always looks like one; a picture on it, while it shows, is drawn instead.
+    if (button && button->enabled() && (!image || image->color.w < 0.05f)) {
+        const Color face = !button->interactable ? Color(0.35f, 0.37f, 0.4f, 0.8f)
+                           : pressed             ? Color(0.95f, 0.6f, 0.15f, 0.95f)
+                                                 : Color(0.16f, 0.42f, 0.72f, 0.92f);
+        list.AddRectFilled(im(r.min), im(r.max), rgba(face), rounding);
+        list.AddRect(im(r.min), im(r.max), rgba(Color(1, 1, 1, 0.5f)), rounding, 0, 2.0f);
+        if (!hasTextBelow(o))
+            centredText(list, font_,
+                        std::clamp(std::min(30.0f * node.scale, r.size().x * 0.13f), 12.0f,
+                                   r.size().y * 0.3f),
+                        r, spacedName(o.name()), IM_COL32_WHITE);
+    } else if (image) {
         if (image->fillAmount() <= 0.0f) return;
-        Color c = image->color;
+        const Color c = image->color;
         if (!image->sprite.empty()) {
             // A stand-in for the sprite: a dark plate edged in the image's colour.
+            // Lifted towards grey, so a dark picture still shows against a dark backdrop.
             const Color plate = held ? Color(0.95f, 0.6f, 0.15f, 0.8f * c.w)
-                                     : Color(c.x * 0.16f, c.y * 0.18f, c.z * 0.22f, 0.62f * c.w);
+                                     : Color(glm::mix(Vec3(0.26f, 0.28f, 0.32f), Vec3(c), 0.2f),
+                                             0.65f * std::sqrt(c.w));
             drawFill(list, *image, r, rgba(plate), rounding);
             list.AddRect(im(r.min), im(r.max), rgba(Color(Vec3(c), 0.85f * c.w)), rounding, 0,
                          std::max(1.5f, 3.0f * node.scale));
             // A button's picture stands for the button: its name says more than the sprite's.
             if (!hasTextBelow(o) && r.size().y > 24) {
-                centredText(list, font_, std::clamp(r.size().y * 0.2f, 12.0f, 26.0f), r,
+                centredText(list, font_, std::clamp(r.size().x * 0.13f, 12.0f, 26.0f), r,
                             spacedName(button ? o.name() : image->sprite),
                             rgba(Color(1, 1, 1, 0.9f * std::max(c.w, 0.6f))));
             }
@@ -140,15 +181,6 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
         }
     } else if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
         list.AddRectFilled(im(r.min), im(r.max), rgba(raw->color), rounding * 0.3f);
-    } else if (button && button->enabled()) {
-        const Color face = !button->interactable ? Color(0.35f, 0.37f, 0.4f, 0.8f)
-                           : pressed             ? Color(0.95f, 0.6f, 0.15f, 0.95f)
-                                                 : Color(0.16f, 0.42f, 0.72f, 0.92f);
-        list.AddRectFilled(im(r.min), im(r.max), rgba(face), rounding);
-        list.AddRect(im(r.min), im(r.max), rgba(Color(1, 1, 1, 0.5f)), rounding, 0, 2.0f);
-        if (!hasTextBelow(o))
-            centredText(list, font_, std::max(12.0f, 30.0f * node.scale), r, spacedName(o.name()),
-                        IM_COL32_WHITE);
     }
     if (const Toggle* toggle = o.getComponent<Toggle>(); toggle && toggle->enabled()) {
         const float side = std::min(r.size().y, 40.0f * node.scale * 2);

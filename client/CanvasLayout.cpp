@@ -114,7 +114,10 @@ class Layouter {
         const bool allControls = std::all_of(items.begin(), items.end(), [](const Transform* t) {
             return isControl(t->gameObject());
         });
-        if (allControls && items.size() > 6) {
+        const bool allTiles = std::all_of(items.begin(), items.end(), [](const Transform* t) {
+            return isControl(t->gameObject()) || t->gameObject().getComponent<Image>();
+        });
+        if (allTiles && items.size() > 6) {
             const int columns = 5;
             const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
             const float cell = kGridCell * scale, gap = kGap * 2 * scale;

@@ -12,6 +12,14 @@ Window::Window(const std::string& title, int width, int height) {
         throw ClientError(std::string("no display: the window cannot open (") + SDL_GetError() +
                           "); offroad run plays the game without one");
     }
+    // With nothing to show on, SDL falls back to drawing off screen: nobody would see the game.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw ClientError(
+            "no display: neither DISPLAY nor WAYLAND_DISPLAY names one; offroad "
+            "run plays the game without one");
+    }
     // Core profile 3.3: the drawing keeps to what OpenGL ES 3.0 has as well.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
