@@ -81,7 +81,7 @@ in vec3 aPosition;
 out vec2 vNdc;
 void main() {
     vNdc = aPosition.xy;
-    gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+    gl_Position = vec4(aPosition.xy, 1.0, 1.0);
 }
 )";
 
@@ -222,8 +222,8 @@ void SceneDrawer::draw(Runtime& runtime, int width, int height) {
     }
     const View view = viewOf(runtime, *camera, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawSky(view);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -239,6 +239,9 @@ void SceneDrawer::draw(Runtime& runtime, int width, int height) {
     drawRenderers(runtime, view);
     drawColliders(runtime);
     drawWheels(runtime);
+    // The sky after the solid scene, at the far plane: only the pixels nothing covers pay for it.
+    drawSky(view);
+    lit_.use();
     drawTranslucent(view);
     drawLinesAndParticles(runtime, view);
     glDepthMask(GL_TRUE);
@@ -268,7 +271,6 @@ SceneDrawer::View SceneDrawer::viewOf(Runtime& runtime, const Camera& camera, in
 }
 
 void SceneDrawer::drawSky(const View& view) {
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     sky_.use();
     sky_.set("uInverseViewProj", glm::inverse(view.viewProj));
