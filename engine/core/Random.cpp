@@ -21,4 +21,12 @@ float Random::range(float minInclusive, float maxInclusive) {
     return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * unit);
 }
 
+// Rejection sampling keeps the draw uniform over the ball; on average 1.9 tries.
+Vec3 Random::insideUnitSphere() {
+    for (;;) {
+        const Vec3 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
 }  // namespace offroad

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/Math.h"
+
 namespace offroad {
 
 // Seedable random numbers; the same seed gives the same run.
@@ -17,6 +19,8 @@ class Random {
     float range(float minInclusive, float maxInclusive);
     // Uniform float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
+    // A point drawn uniformly from the solid ball of radius 1 (a camera shake's offset).
+    Vec3 insideUnitSphere();
 
   private:
     std::mt19937_64 engine_;

@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
@@ -23,7 +24,8 @@ Collider::~Collider() {
 }
 
 void Collider::onEnable() {
-    runtime().service<PhysicsWorld>().add(*this);
+    world_ = &runtime().service<PhysicsWorld>();
+    record_ = &world_->add(*this);
 }
 
 void Collider::onDisable() {
@@ -31,7 +33,10 @@ void Collider::onDisable() {
 }
 
 void Collider::leaveWorld() {
-    if (world_) world_->remove(*this);
+    if (!world_) return;
+    world_->remove(*record_);
+    world_ = nullptr;
+    record_ = nullptr;
 }
 
 void Collider::setTrigger(bool trigger) {
@@ -55,25 +60,18 @@ void Collider::setBounciness(float bounciness) {
 }
 
 void Collider::shapeChanged() {
-    shapeDirty_ = true;
-    if (world_) world_->invalidate();
+    if (record_) world_->reshape(*record_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (!world_) return nullptr;
-    if (!attachDirty_) return body_;
+    if (!record_) return nullptr;
+    if (!record_->attachDirty) return record_->body ? &record_->body->component : nullptr;
     // Not laid out since it or a body came or went: look now, as the next step will.
     for (const Transform* t = &transform(); t; t = t->parent()) {
         Rigidbody* body = t->gameObject().getComponent<Rigidbody>();
-        if (body && body->inWorld()) return body;
+        if (body && body->physicsRecord()) return body;
     }
     return nullptr;
-}
-
-std::pair<Vec3, Quat> Collider::shapePose() const {
-    const Transform& t = transform();
-    const Quat rotation = t.rotation();
-    return {t.position() + rotation * shapeOrigin(glm::abs(t.lossyScale())), rotation};
 }
 
 }  // namespace offroad

@@ -1,21 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/CollisionOwner.h"
 #include "engine/scene/Component.h"
 
-class btCollisionObject;
 class btCollisionShape;
 
 namespace offroad {
 
 class PhysicsWorld;
 class Rigidbody;
+
+namespace physics {
+struct ColliderRecord;
+}
 
 // A solid or trigger shape on an object. Colliders on an object and its children belong to the
 // nearest rigid body above them, which carries them as one compound body; a collider with no
@@ -48,14 +47,18 @@ class Collider : public Component {
     void onEnable() override;
     void onDisable() override;
 
-  protected:
-    // Builds the shape at the object's world scale; null when there is nothing to collide with
-    // (the reason is logged).
+    // The world's record of the collider while it is in the world, else null.
+    physics::ColliderRecord* physicsRecord() const { return record_; }
+
+    // What the world builds the collider from. The shape at the object's world scale; null when
+    // there is nothing to collide with (the reason is logged).
     virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) = 0;
     // Exact triangle meshes and terrain cannot ride on a dynamic body.
     virtual bool isConcave() const { return false; }
     // Where the built shape's own origin lies in the object's frame, scale applied.
     virtual Vec3 shapeOrigin(const Vec3& scale) const { return center_ * scale; }
+
+  protected:
     // A setting of the shape changed: it is rebuilt before the next step or ray cast.
     void shapeChanged();
     // Takes the collider out of the world; a subclass whose shape reads its own data calls it
@@ -63,40 +66,12 @@ class Collider : public Component {
     void leaveWorld();
 
   private:
-    friend class ContactTracker;
-    friend class PhysicsWorld;
-    friend class Rigidbody;
-
-    enum class Placement { None, Compound, Standalone, Refused };
-
-    // Where the built shape's origin is in the world now, from the object's transform.
-    std::pair<Vec3, Quat> shapePose() const;
-
     bool isTrigger_ = false;
     Vec3 center_{0.0f};
     float friction_ = kDefaultFriction;
     float bounciness_ = 0.0f;
-
-    // Physics state, kept by the world while the collider is in it.
     PhysicsWorld* world_ = nullptr;
-    std::uint32_t id_ = 0;
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;
-    CollisionOwner owner_;
-    Rigidbody* body_ = nullptr;
-    Placement placement_ = Placement::None;
-    int childIndex_ = -1;
-    bool shapeDirty_ = true;
-    bool attachDirty_ = true;
-    bool refusedLogged_ = false;
-    // The transforms from this collider's object up to its body's object (or the root), to
-    // notice a change of parent without being told.
-    std::vector<Transform*> chain_;
-    Vec3 builtScale_{1.0f};
-    // The pose last given to Bullet: in the world for a collider on its own, on the body for a
-    // part of a compound.
-    Vec3 lastPosition_{0.0f};
-    Quat lastRotation_{1, 0, 0, 0};
+    physics::ColliderRecord* record_ = nullptr;
 };
 
 }  // namespace offroad

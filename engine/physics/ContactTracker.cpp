@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/CollisionRules.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
@@ -19,7 +20,7 @@ namespace offroad {
 using bullet::toVec3;
 
 Vec3 ContactTracker::velocityBefore(const CollisionOwner& owner) {
-    return owner.body ? owner.body->velocityBeforeStep_ : Vec3(0.0f);
+    return owner.body ? owner.body->physicsRecord()->velocityBeforeStep : Vec3(0.0f);
 }
 
 namespace {
@@ -88,12 +89,14 @@ void ContactTracker::collect(btCollisionDispatcher& dispatcher) {
         pair.point = toVec3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
         pair.normal = toVec3(point.m_normalWorldOnB);
         pair.relativeVelocity = velocityBefore(*ob) - velocityBefore(*oa);
-        if (ca->id_ > cb->id_) {
+        const std::uint32_t idA = ca->physicsRecord()->id;
+        const std::uint32_t idB = cb->physicsRecord()->id;
+        if (idA > idB) {
             std::swap(ca, cb);
             pair.normal = -pair.normal;
             pair.relativeVelocity = -pair.relativeVelocity;
         }
-        pair.key = keyOf(ca->id_, cb->id_, trigger);
+        pair.key = keyOf(std::min(idA, idB), std::max(idA, idB), trigger);
         if (currentIndex_.count(pair.key)) continue;
         pair.a = ca;
         pair.b = cb;

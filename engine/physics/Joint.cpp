@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
@@ -30,15 +31,18 @@ bool sameRotation(const Quat& a, const Quat& b) {
 Joint::Joint() = default;
 
 Joint::~Joint() {
-    if (world_) world_->remove(*this);
+    onDisable();
 }
 
 void Joint::onEnable() {
-    runtime().service<PhysicsWorld>().add(*this);
+    world_ = &runtime().service<PhysicsWorld>();
+    world_->add(static_cast<physics::JointLink&>(*this));
 }
 
 void Joint::onDisable() {
-    if (world_) world_->remove(*this);
+    if (!world_) return;
+    world_->remove(static_cast<physics::JointLink&>(*this));
+    world_ = nullptr;
 }
 
 Rigidbody* Joint::body() const {
@@ -78,7 +82,7 @@ void Joint::captureRestPose() {
     builtConnectedAnchor_ = connectedAnchor;
 }
 
-void Joint::build() {
+void Joint::prepareStep() {
     if (broken_ || destroyed()) {
         removeConstraint();
         return;
@@ -96,7 +100,9 @@ void Joint::build() {
         return;
     }
     // Until both bodies are in the world the joint waits.
-    if (!a->body_ || (b && !b->body_)) {
+    const physics::BodyRecord* ra = a->physicsRecord();
+    const physics::BodyRecord* rb = b ? b->physicsRecord() : nullptr;
+    if (!ra || !ra->body || (b && (!rb || !rb->body))) {
         removeConstraint();
         return;
     }
@@ -104,19 +110,19 @@ void Joint::build() {
         removeConstraint();
         captureRestPose();
     }
-    btRigidBody& rbA = *a->body_;
-    btRigidBody& rbB = b ? *b->body_ : btTypedConstraint::getFixedBody();
-    const std::uint32_t generationB = b ? b->generation_ : 0;
+    btRigidBody& rbA = *ra->body;
+    btRigidBody& rbB = rb ? *rb->body : btTypedConstraint::getFixedBody();
+    const std::uint32_t generationB = rb ? rb->generation : 0;
     if (constraint_ && builtBodyA_ == &rbA && builtBodyB_ == &rbB &&
-        builtGenerationA_ == a->generation_ && builtGenerationB_ == generationB) {
+        builtGenerationA_ == ra->generation && builtGenerationB_ == generationB) {
         applySettings(*constraint_);
         return;
     }
     removeConstraint();
-    const btTransform frameA = bullet::pose(a->comPosition_, a->comRotation_).inverse() *
+    const btTransform frameA = bullet::pose(ra->comPosition, ra->comRotation).inverse() *
                                bullet::pose(frameAPosition_, frameARotation_);
     btTransform frameB = bullet::pose(frameBPosition_, frameBRotation_);
-    if (b) frameB = bullet::pose(b->comPosition_, b->comRotation_).inverse() * frameB;
+    if (rb) frameB = bullet::pose(rb->comPosition, rb->comRotation).inverse() * frameB;
     constraint_ = makeConstraint(rbA, rbB, frameA, frameB);
     feedback_ = std::make_unique<btJointFeedback>();
     constraint_->setJointFeedback(feedback_.get());
@@ -128,7 +134,7 @@ void Joint::build() {
     if (b) rbB.activate(true);
     builtBodyA_ = &rbA;
     builtBodyB_ = &rbB;
-    builtGenerationA_ = a->generation_;
+    builtGenerationA_ = ra->generation;
     builtGenerationB_ = generationB;
 }
 
@@ -137,6 +143,10 @@ void Joint::removeConstraint() {
     constraint_.reset();
     feedback_.reset();
     builtBodyA_ = builtBodyB_ = nullptr;
+}
+
+bool Joint::holds(const btRigidBody& body) const {
+    return constraint_ && (builtBodyA_ == &body || builtBodyB_ == &body);
 }
 
 void Joint::checkBreak() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/physics/JointLink.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -24,7 +25,7 @@ class Rigidbody;
 // angles and offsets are measured from it. Changes to the fields take effect at the next step.
 //
 // A joint whose force exceeds `breakForce` in a step breaks: it is destroyed.
-class Joint : public Component {
+class Joint : public Component, private physics::JointLink {
     OFFROAD_COMPONENT(Joint)
   public:
     static constexpr float kUnbreakable = std::numeric_limits<float>::infinity();
@@ -65,13 +66,13 @@ class Joint : public Component {
     btTypedConstraint* constraint() const { return constraint_.get(); }
 
   private:
-    friend class PhysicsWorld;
-
     bool restPoseChanged() const;
     void captureRestPose();
-    void build();
     void removeConstraint();
-    void checkBreak();
+    void prepareStep() override;
+    void checkBreak() override;
+    void release() override { removeConstraint(); }
+    bool holds(const btRigidBody& body) const override;
 
     PhysicsWorld* world_ = nullptr;
     std::unique_ptr<btTypedConstraint> constraint_;

@@ -9,7 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionRules.h"
 #include "engine/physics/ContactTracker.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/JointLink.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/WheelCollider.h"
@@ -20,6 +21,9 @@ namespace offroad {
 using bullet::toBt;
 using bullet::toQuat;
 using bullet::toVec3;
+using physics::BodyRecord;
+using physics::ColliderRecord;
+using physics::WheelRecord;
 
 namespace {
 
@@ -140,10 +144,26 @@ struct PhysicsWorld::Bullet {
     btDiscreteDynamicsWorld world;
 };
 
+// Everything in the world, in the order it joined: that order makes a run repeat exactly.
+struct PhysicsWorld::Records {
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<WheelRecord>> wheels;
+    std::vector<physics::JointLink*> joints;
+};
+
+namespace {
+template <class Record>
+void eraseRecord(std::vector<std::unique_ptr<Record>>& records, const Record& record) {
+    std::erase_if(records, [&](const auto& r) { return r.get() == &record; });
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : runtime_(runtime),
       bullet_(std::make_unique<Bullet>(runtime.layers())),
-      contacts_(std::make_unique<ContactTracker>(runtime.log())) {
+      contacts_(std::make_unique<ContactTracker>(runtime.log())),
+      records_(std::make_unique<Records>()) {
     gCalculateCombinedFrictionCallback = &averageFriction;
     gCalculateCombinedRestitutionCallback = &largerRestitution;
     bullet_->world.setGravity(toBt(gravity_));
@@ -160,8 +180,8 @@ btDiscreteDynamicsWorld& PhysicsWorld::dynamics() {
 void PhysicsWorld::setGravity(const Vec3& gravity) {
     gravity_ = gravity;
     bullet_->world.setGravity(toBt(gravity));
-    for (Rigidbody* b : bodies_) {
-        if (b->body_) b->body_->activate(true);
+    for (const auto& b : records_->bodies) {
+        if (b->body) b->body->activate(true);
     }
 }
 
@@ -171,69 +191,60 @@ Terrain* PhysicsWorld::activeTerrain() const {
 
 // ---- membership ------------------------------------------------------------------------------
 
-void PhysicsWorld::add(Rigidbody& body) {
-    body.world_ = this;
-    body.rebuild_ = true;
-    body.teleported_ = true;
-    bodies_.push_back(&body);
-    markAllAttachmentsDirty();
+BodyRecord& PhysicsWorld::add(Rigidbody& body, const physics::BodySettings& settings,
+                              physics::QueuedPushes& pushes) {
+    auto& record =
+        *records_->bodies.emplace_back(std::make_unique<BodyRecord>(body, settings, pushes));
+    reattachUnder(body.transform());
+    dirty_ = true;
+    return record;
 }
 
-void PhysicsWorld::remove(Rigidbody& body) {
+void PhysicsWorld::remove(BodyRecord& body) {
     removeFromBullet(body);
-    for (Collider* part : std::vector<Collider*>(body.parts_)) {
+    // Its colliders find the next body up, or become scenery.
+    for (ColliderRecord* part : std::vector<ColliderRecord*>(body.parts)) {
         detach(*part);
-        part->attachDirty_ = true;
+        part->attachDirty = true;
     }
-    body.body_.reset();
-    body.compound_.reset();
-    body.shape_ = nullptr;
-    body.velocity_ = Vec3(0.0f);
-    body.angularVelocity_ = Vec3(0.0f);
-    body.world_ = nullptr;
-    ++body.generation_;
-    std::erase(bodies_, &body);
-    markAllAttachmentsDirty();
+    eraseRecord(records_->bodies, body);
+    dirty_ = true;
 }
 
-void PhysicsWorld::add(Collider& collider) {
-    if (collider.id_ == 0) collider.id_ = nextColliderId_++;
-    collider.world_ = this;
-    collider.attachDirty_ = true;
-    collider.shapeDirty_ = true;
-    colliders_.push_back(&collider);
-    invalidate();
+void PhysicsWorld::reattachUnder(Transform& root) {
+    for (Collider* c : root.gameObject().getComponentsInChildren<Collider>()) {
+        if (ColliderRecord* record = c->physicsRecord()) record->attachDirty = true;
+    }
 }
 
-void PhysicsWorld::remove(Collider& collider) {
-    contacts_->forget(collider);
+ColliderRecord& PhysicsWorld::add(Collider& collider) {
+    auto& record = *records_->colliders.emplace_back(
+        std::make_unique<ColliderRecord>(collider, nextColliderId_++));
+    dirty_ = true;
+    return record;
+}
+
+void PhysicsWorld::remove(ColliderRecord& collider) {
+    contacts_->forget(collider.component);
     detach(collider);
-    collider.shape_.reset();
-    collider.world_ = nullptr;
-    std::erase(colliders_, &collider);
+    eraseRecord(records_->colliders, collider);
 }
 
-void PhysicsWorld::add(Joint& joint) {
-    joint.world_ = this;
-    joints_.push_back(&joint);
+void PhysicsWorld::add(physics::JointLink& joint) {
+    records_->joints.push_back(&joint);
 }
 
-void PhysicsWorld::remove(Joint& joint) {
-    joint.removeConstraint();
-    joint.world_ = nullptr;
-    std::erase(joints_, &joint);
+void PhysicsWorld::remove(physics::JointLink& joint) {
+    joint.release();
+    std::erase(records_->joints, &joint);
 }
 
-void PhysicsWorld::add(WheelCollider& wheel) {
-    wheel.world_ = this;
-    wheels_.push_back(&wheel);
+WheelRecord& PhysicsWorld::add(WheelCollider& wheel) {
+    return *records_->wheels.emplace_back(std::make_unique<WheelRecord>(wheel));
 }
 
-void PhysicsWorld::remove(WheelCollider& wheel) {
-    wheel.world_ = nullptr;
-    wheel.body_ = nullptr;
-    wheel.grounded_ = false;
-    std::erase(wheels_, &wheel);
+void PhysicsWorld::remove(WheelRecord& wheel) {
+    eraseRecord(records_->wheels, wheel);
 }
 
 void PhysicsWorld::add(Terrain& terrain) {
@@ -244,184 +255,175 @@ void PhysicsWorld::remove(Terrain& terrain) {
     std::erase(terrains_, &terrain);
 }
 
-void PhysicsWorld::markAllAttachmentsDirty() {
-    for (Collider* c : colliders_)
-        c->attachDirty_ = true;
-    invalidate();
+void PhysicsWorld::rebuild(BodyRecord& body, bool teleport) {
+    body.rebuild = true;
+    body.teleported = body.teleported || teleport;
+    dirty_ = true;
+}
+
+void PhysicsWorld::reshape(ColliderRecord& collider) {
+    collider.shapeDirty = true;
+    dirty_ = true;
 }
 
 // ---- the step --------------------------------------------------------------------------------
 
 void PhysicsWorld::fixedStep(float step) {
     if (step <= 0.0f) return;
-    noticeReparenting();
+    noticeChanges();
     flush();
     syncFromTransforms();
-    for (Joint* j : std::vector<Joint*>(joints_))
-        j->build();
-    for (Rigidbody* b : bodies_) {
-        if (!b->body_) continue;
-        b->velocityBeforeStep_ = toVec3(b->body_->getLinearVelocity());
-        if (!b->kinematic_) b->applyDrag(step);
-        b->applyQueuedForces();
-    }
-    for (WheelCollider* w : wheels_)
-        w->probe(*this, step);
-    for (WheelCollider* w : wheels_)
-        w->support(step);
-    for (int pass = 0; pass < kWheelSolverPasses; ++pass) {
-        for (WheelCollider* w : wheels_)
-            w->solveGrip(step);
-    }
-    for (WheelCollider* w : wheels_)
-        w->finish(step);
+    for (physics::JointLink* j : std::vector<physics::JointLink*>(records_->joints))
+        j->prepareStep();
+    prepareBodies(step);
+    driveWheels(step);
 
     bullet_->world.stepSimulation(step, 0, step);
     aabbsStale_ = true;
 
     writeBackPoses();
-    for (Joint* j : std::vector<Joint*>(joints_))
+    for (physics::JointLink* j : std::vector<physics::JointLink*>(records_->joints))
         j->checkBreak();
     contacts_->update(bullet_->dispatcher);
 }
 
-// Parents change without telling anyone; a collider whose chain of parents up to its body (or
-// to the root) is no longer the same must find its body again.
-void PhysicsWorld::noticeReparenting() {
-    for (Collider* c : colliders_) {
-        const auto& chain = c->chain_;
-        const Transform* t = &c->transform();
-        bool same = !chain.empty() && chain.front() == t;
-        for (std::size_t i = 1; same && i < chain.size(); ++i) {
-            same = t->parent() == chain[i];
-            t = chain[i];
+// Transforms stamp every change; a collider looks further only when one of the transforms that
+// place it changed since it last looked: a new parent may mean another body, a new scale
+// another shape.
+void PhysicsWorld::noticeChanges() {
+    for (const auto& c : records_->colliders) {
+        if (c->attachDirty || c->shapeDirty) {
+            dirty_ = true;
+            continue;
         }
-        if (same && !c->body_) same = t->parent() == nullptr;
-        if (!same) {
-            c->attachDirty_ = true;
+        if (c->movedStamp() <= c->seenStamp) continue;
+        if (!c->chainIntact()) {
+            c->attachDirty = true;
             // Even on the same body the part now sits elsewhere on it.
-            if (c->body_) c->body_->rebuild_ = true;
+            if (c->body) c->body->rebuild = true;
         }
-        if (moved(c->transform().lossyScale(), c->builtScale_)) c->shapeDirty_ = true;
-        if (c->attachDirty_ || c->shapeDirty_) dirty_ = true;
+        if (moved(c->component.transform().lossyScale(), c->builtScale)) c->shapeDirty = true;
+        dirty_ = dirty_ || c->attachDirty || c->shapeDirty;
     }
 }
 
 void PhysicsWorld::flush() {
     if (!dirty_) return;
     dirty_ = false;
-    for (Collider* c : colliders_) {
-        if (c->attachDirty_ || c->shapeDirty_) attach(*c);
+    for (const auto& c : records_->colliders) {
+        if (c->attachDirty || c->shapeDirty) attach(*c);
     }
-    for (Rigidbody* b : bodies_) {
-        if (b->rebuild_) rebuildBody(*b);
+    for (const auto& b : records_->bodies) {
+        if (b->rebuild) rebuildBody(*b);
     }
 }
 
-Rigidbody* PhysicsWorld::findBody(Collider& collider, std::vector<Transform*>& chain) const {
-    chain.clear();
-    for (Transform* t = &collider.transform(); t; t = t->parent()) {
-        chain.push_back(t);
-        Rigidbody* body = t->gameObject().getComponent<Rigidbody>();
-        if (body && body->inWorld()) return body;
+BodyRecord* PhysicsWorld::findBody(ColliderRecord& collider) const {
+    collider.chain.clear();
+    for (Transform* t = &collider.component.transform(); t; t = t->parent()) {
+        collider.chain.push_back(t);
+        const Rigidbody* body = t->gameObject().getComponent<Rigidbody>();
+        if (body && body->physicsRecord()) return body->physicsRecord();
     }
     return nullptr;
 }
 
-void PhysicsWorld::attach(Collider& collider) {
-    std::vector<Transform*> chain;
-    Rigidbody* body = findBody(collider, chain);
-    collider.chain_ = std::move(chain);
-    collider.attachDirty_ = false;
-    if (body == collider.body_ && !collider.shapeDirty_ &&
-        collider.placement_ != Collider::Placement::None)
+void PhysicsWorld::attach(ColliderRecord& collider) {
+    BodyRecord* body = findBody(collider);
+    collider.attachDirty = false;
+    if (body == collider.body && !collider.shapeDirty &&
+        collider.placement != ColliderRecord::Placement::None)
         return;
     detach(collider);
-    if (collider.shapeDirty_) {
-        const Vec3 scale = collider.transform().lossyScale();
-        collider.shape_.reset();
-        collider.shape_ = collider.makeShape(glm::abs(scale));
-        collider.builtScale_ = scale;
-        collider.shapeDirty_ = false;
+    if (collider.shapeDirty) {
+        const Vec3 scale = collider.component.transform().lossyScale();
+        collider.shape.reset();
+        collider.shape = collider.component.makeShape(glm::abs(scale));
+        collider.builtScale = scale;
+        collider.shapeDirty = false;
     }
-    collider.body_ = body;
+    collider.body = body;
     if (body) {
-        auto at = std::upper_bound(body->parts_.begin(), body->parts_.end(), &collider,
-                                   [](Collider* a, Collider* b) { return a->id_ < b->id_; });
-        body->parts_.insert(at, &collider);
-        body->rebuild_ = true;
+        auto at = std::upper_bound(
+            body->parts.begin(), body->parts.end(), &collider,
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+        body->parts.insert(at, &collider);
+        body->rebuild = true;
     } else {
         place(collider);
     }
 }
 
-void PhysicsWorld::detach(Collider& collider) {
-    Rigidbody* body = collider.body_;
-    switch (collider.placement_) {
-        case Collider::Placement::Compound:
+void PhysicsWorld::detach(ColliderRecord& collider) {
+    BodyRecord* body = collider.body;
+    switch (collider.placement) {
+        case ColliderRecord::Placement::Compound:
             // The compound must not keep a shape that may be freed before the body is rebuilt.
-            body->compound_->removeChildShapeByIndex(collider.childIndex_);
-            if (body->shape_ == collider.shape_.get()) {
-                body->shape_ = body->compound_.get();
-                body->body_->setCollisionShape(body->shape_);
+            body->compound->removeChildShapeByIndex(collider.childIndex);
+            if (body->shape == collider.shape.get()) {
+                body->shape = body->compound.get();
+                body->body->setCollisionShape(body->shape);
             }
-            body->compoundParts_[static_cast<std::size_t>(collider.childIndex_)] =
-                body->compoundParts_.back();
-            body->compoundParts_.back()->childIndex_ = collider.childIndex_;
-            body->compoundParts_.pop_back();
+            body->compoundParts[static_cast<std::size_t>(collider.childIndex)] =
+                body->compoundParts.back();
+            body->compoundParts.back()->childIndex = collider.childIndex;
+            body->compoundParts.pop_back();
             break;
-        case Collider::Placement::Standalone:
+        case ColliderRecord::Placement::Standalone:
             removeStandalone(collider);
             break;
-        case Collider::Placement::Refused:
-        case Collider::Placement::None:
+        case ColliderRecord::Placement::Refused:
+        case ColliderRecord::Placement::None:
             break;
     }
     if (body) {
-        std::erase(body->parts_, &collider);
-        body->rebuild_ = true;
-        invalidate();
+        std::erase(body->parts, &collider);
+        body->rebuild = true;
+        dirty_ = true;
     }
-    collider.placement_ = Collider::Placement::None;
-    collider.childIndex_ = -1;
-    collider.body_ = nullptr;
+    collider.placement = ColliderRecord::Placement::None;
+    collider.childIndex = -1;
+    collider.body = nullptr;
 }
 
 // A collider on its own Bullet object: static scenery, a static trigger, or a trigger or exact
 // mesh that rides on a body (it follows its transform like scenery that is moved every step).
-void PhysicsWorld::place(Collider& collider) {
-    if (!collider.shape_) return;
+void PhysicsWorld::place(ColliderRecord& collider) {
+    if (!collider.shape) return;
     using Kind = CollisionOwner::Kind;
-    Rigidbody* body = collider.body_;
-    Kind kind = collider.isTrigger_ ? (body ? Kind::AttachedTrigger : Kind::StaticTrigger)
-                                    : (body ? Kind::AttachedSolid : Kind::StaticSolid);
-    collider.owner_ = CollisionOwner{kind, &collider, body};
+    BodyRecord* body = collider.body;
+    const Collider& settings = collider.component;
+    const bool trigger = settings.isTrigger();
+    Kind kind = trigger ? (body ? Kind::AttachedTrigger : Kind::StaticTrigger)
+                        : (body ? Kind::AttachedSolid : Kind::StaticSolid);
+    collider.owner = CollisionOwner{kind, &collider.component, body ? &body->component : nullptr};
     auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(collider.shape_.get());
-    object->setUserPointer(&collider.owner_);
-    object->setFriction(collider.friction_);
-    object->setRestitution(collider.bounciness_);
+    object->setCollisionShape(collider.shape.get());
+    object->setUserPointer(&collider.owner);
+    object->setFriction(settings.friction());
+    object->setRestitution(settings.bounciness());
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (collider.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    collider.lastPosition_ = collider.transform().position();
-    collider.lastRotation_ = collider.transform().rotation();
+    collider.placement = ColliderRecord::Placement::Standalone;
+    collider.seenStamp = collider.movedStamp();
+    collider.lastPosition = collider.component.transform().position();
+    collider.lastRotation = collider.component.transform().rotation();
     const auto [position, rotation] = collider.shapePose();
     const btTransform pose = bullet::pose(position, rotation);
     object->setWorldTransform(pose);
     object->setInterpolationWorldTransform(pose);
     bullet_->world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter,
                                       btBroadphaseProxy::AllFilter);
-    collider.object_ = std::move(object);
-    collider.placement_ = Collider::Placement::Standalone;
+    collider.object = std::move(object);
 }
 
-void PhysicsWorld::removeStandalone(Collider& collider) {
-    if (!collider.object_) return;
-    wakeTouching(*collider.object_);
-    bullet_->world.removeCollisionObject(collider.object_.get());
-    collider.object_.reset();
+void PhysicsWorld::removeStandalone(ColliderRecord& collider) {
+    if (!collider.object) return;
+    wakeTouching(*collider.object);
+    bullet_->world.removeCollisionObject(collider.object.get());
+    collider.object.reset();
 }
 
 // Bodies resting on something that goes away must not stay asleep in the air.
@@ -436,118 +438,153 @@ void PhysicsWorld::wakeTouching(btCollisionObject& object) {
     }
 }
 
-void PhysicsWorld::removeFromBullet(Rigidbody& body) {
+void PhysicsWorld::removeFromBullet(BodyRecord& body) {
     // Constraints may not outlive the body they hold in the world.
-    for (Joint* j : joints_) {
-        if (body.body_ &&
-            (j->builtBodyA_ == body.body_.get() || j->builtBodyB_ == body.body_.get()))
-            j->removeConstraint();
-    }
-    for (Collider* part : body.parts_) {
-        if (part->placement_ == Collider::Placement::Standalone) {
-            removeStandalone(*part);
-            part->placement_ = Collider::Placement::None;
+    if (body.body) {
+        for (physics::JointLink* j : records_->joints) {
+            if (j->holds(*body.body)) j->release();
         }
     }
-    if (body.body_ && body.body_->isInWorld()) {
-        wakeTouching(*body.body_);
-        bullet_->world.removeRigidBody(body.body_.get());
+    for (ColliderRecord* part : body.parts) {
+        if (part->placement == ColliderRecord::Placement::Standalone) {
+            removeStandalone(*part);
+            part->placement = ColliderRecord::Placement::None;
+        }
+    }
+    if (body.body && body.body->isInWorld()) {
+        wakeTouching(*body.body);
+        bullet_->world.removeRigidBody(body.body.get());
     }
 }
 
-void PhysicsWorld::addToBullet(Rigidbody& body) {
-    bullet_->world.addRigidBody(body.body_.get(), btBroadphaseProxy::DefaultFilter,
+void PhysicsWorld::addToBullet(BodyRecord& body) {
+    bullet_->world.addRigidBody(body.body.get(), btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
-    for (Collider* part : body.parts_) {
-        if (part->placement_ == Collider::Placement::None) place(*part);
+    for (ColliderRecord* part : body.parts) {
+        if (part->placement == ColliderRecord::Placement::None) place(*part);
     }
 }
 
-void PhysicsWorld::rebuildBody(Rigidbody& body) {
-    const bool wasInWorld = body.body_ != nullptr;
-    const Vec3 velocity = wasInWorld ? toVec3(body.body_->getLinearVelocity()) : body.velocity_;
-    const Vec3 spin = wasInWorld ? toVec3(body.body_->getAngularVelocity()) : body.angularVelocity_;
+void PhysicsWorld::rebuildBody(BodyRecord& body) {
+    // A body that is new keeps what it was given while it was out of the world.
+    const Vec3 velocity = body.component.velocity();
+    const Vec3 spin = body.component.angularVelocity();
     removeFromBullet(body);
-    body.buildShape();
-    if (!body.body_) {
-        btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.shape_);
-        body.body_ = std::make_unique<btRigidBody>(info);
-        body.owner_ = CollisionOwner{CollisionOwner::Kind::BodyCompound, nullptr, &body};
-        body.body_->setUserPointer(&body.owner_);
+    body.buildShape(runtime_.log());
+    if (!body.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(body.settings.mass, nullptr, body.shape);
+        body.body = std::make_unique<btRigidBody>(info);
+        body.owner = CollisionOwner{CollisionOwner::Kind::BodyCompound, nullptr, &body.component};
+        body.body->setUserPointer(&body.owner);
     }
-    body.body_->setCollisionShape(body.shape_);
-    const Transform& t = body.transform();
-    body.lastPosition_ = t.position();
-    body.lastRotation_ = t.rotation();
-    const btTransform pose = bullet::pose(body.lastPosition_, body.lastRotation_) *
-                             bullet::pose(body.comPosition_, body.comRotation_);
-    body.body_->setWorldTransform(pose);
-    body.body_->setInterpolationWorldTransform(pose);
-    body.pushSettingsToBody();
-    if (!body.kinematic_) {
-        body.body_->setLinearVelocity(toBt(velocity));
-        body.body_->setAngularVelocity(toBt(spin));
+    body.body->setCollisionShape(body.shape);
+    const Transform& t = body.component.transform();
+    body.lastPosition = t.position();
+    body.lastRotation = t.rotation();
+    body.seenStamp = physics::newestStamp(t);
+    const btTransform pose = bullet::pose(body.lastPosition, body.lastRotation) *
+                             bullet::pose(body.comPosition, body.comRotation);
+    body.body->setWorldTransform(pose);
+    body.body->setInterpolationWorldTransform(pose);
+    body.pushSettings(gravity_);
+    if (!body.kinematic()) {
+        body.body->setLinearVelocity(toBt(velocity));
+        body.body->setAngularVelocity(toBt(spin));
     }
-    body.body_->setInterpolationLinearVelocity(body.body_->getLinearVelocity());
-    body.body_->setInterpolationAngularVelocity(body.body_->getAngularVelocity());
+    body.body->setInterpolationLinearVelocity(body.body->getLinearVelocity());
+    body.body->setInterpolationAngularVelocity(body.body->getAngularVelocity());
     addToBullet(body);
-    body.rebuild_ = false;
-    body.teleported_ = false;
-    ++body.generation_;
+    body.rebuild = false;
+    body.teleported = false;
+    ++body.generation;
 }
 
 // Everything moved by code since the last step: teleported bodies, kinematic bodies following
-// their transforms, scenery that was moved, and parts that moved on their body.
+// their transforms, scenery that was moved, and parts that moved on their body. Only what a
+// transform stamped as changed since the last look is looked at.
 void PhysicsWorld::syncFromTransforms() {
-    for (Rigidbody* b : bodies_) {
-        if (!b->body_) continue;
-        const Transform& t = b->transform();
+    for (const auto& b : records_->bodies) {
+        if (!b->body) continue;
+        const Transform& t = b->component.transform();
+        const std::uint64_t stamp = physics::newestStamp(t);
+        if (!b->teleported && stamp <= b->seenStamp) continue;
+        b->seenStamp = stamp;
         const Vec3 position = t.position();
         const Quat rotation = t.rotation();
-        if (!b->teleported_ && !moved(position, b->lastPosition_) &&
-            !turned(rotation, b->lastRotation_))
+        // Writing back the same pose is not a move: a parked car stays asleep.
+        if (!b->teleported && !moved(position, b->lastPosition) &&
+            !turned(rotation, b->lastRotation))
             continue;
         const btTransform pose =
-            bullet::pose(position, rotation) * bullet::pose(b->comPosition_, b->comRotation_);
-        b->body_->setWorldTransform(pose);
+            bullet::pose(position, rotation) * bullet::pose(b->comPosition, b->comRotation);
+        b->body->setWorldTransform(pose);
         // A kinematic body that is moved sweeps there and pushes what it meets; a teleport and
         // a dynamic body just appear at the new pose.
-        if (!b->kinematic_ || b->teleported_) b->body_->setInterpolationWorldTransform(pose);
-        b->body_->activate(true);
-        b->lastPosition_ = position;
-        b->lastRotation_ = rotation;
-        b->teleported_ = false;
+        if (!b->kinematic() || b->teleported) b->body->setInterpolationWorldTransform(pose);
+        b->body->activate(true);
+        b->lastPosition = position;
+        b->lastRotation = rotation;
+        b->teleported = false;
     }
-    for (Collider* c : colliders_) {
-        if (c->placement_ == Collider::Placement::Standalone) {
-            const Transform& t = c->transform();
-            const Vec3 position = t.position();
-            const Quat rotation = t.rotation();
-            if (!moved(position, c->lastPosition_) && !turned(rotation, c->lastRotation_)) continue;
-            c->lastPosition_ = position;
-            c->lastRotation_ = rotation;
-            const auto [shapePosition, shapeRotation] = c->shapePose();
-            c->object_->setWorldTransform(bullet::pose(shapePosition, shapeRotation));
-            if (!c->body_) {
-                wakeTouching(*c->object_);
-                bullet_->world.updateSingleAabb(c->object_.get());
-            }
-        } else if (c->placement_ == Collider::Placement::Compound && c->chain_.size() > 1) {
-            c->body_->movePart(*c);
+    for (const auto& c : records_->colliders) {
+        const bool standalone = c->placement == ColliderRecord::Placement::Standalone;
+        const bool part = c->placement == ColliderRecord::Placement::Compound;
+        if (!standalone && !part) continue;
+        const std::uint64_t stamp = c->movedStamp();
+        if (stamp <= c->seenStamp) continue;
+        c->seenStamp = stamp;
+        if (part) {
+            if (!c->body->movePart(*c)) rebuild(*c->body, false);
+            continue;
+        }
+        const Transform& t = c->component.transform();
+        const Vec3 position = t.position();
+        const Quat rotation = t.rotation();
+        if (!moved(position, c->lastPosition) && !turned(rotation, c->lastRotation)) continue;
+        c->lastPosition = position;
+        c->lastRotation = rotation;
+        const auto [shapePosition, shapeRotation] = c->shapePose();
+        c->object->setWorldTransform(bullet::pose(shapePosition, shapeRotation));
+        if (!c->body) {
+            wakeTouching(*c->object);
+            bullet_->world.updateSingleAabb(c->object.get());
         }
     }
 }
 
+void PhysicsWorld::prepareBodies(float step) {
+    for (const auto& b : records_->bodies) {
+        if (!b->body) continue;
+        b->velocityBeforeStep = toVec3(b->body->getLinearVelocity());
+        if (!b->kinematic()) b->applyDrag(step);
+        b->applyQueuedPushes();
+    }
+}
+
+void PhysicsWorld::driveWheels(float step) {
+    auto& wheels = records_->wheels;
+    for (const auto& w : wheels)
+        w->probe(*this, step);
+    for (const auto& w : wheels)
+        w->support(step);
+    for (int pass = 0; pass < kWheelSolverPasses; ++pass) {
+        for (const auto& w : wheels)
+            w->solveGrip(step);
+    }
+    for (const auto& w : wheels)
+        w->finish(step);
+}
+
 void PhysicsWorld::writeBackPoses() {
-    std::vector<std::pair<int, Rigidbody*>> moving;
+    std::vector<std::pair<int, BodyRecord*>> moving;
     bool nested = false;
-    for (Rigidbody* b : bodies_) {
-        if (!b->body_ || b->kinematic_ || !b->body_->isActive()) continue;
+    for (const auto& b : records_->bodies) {
+        if (!b->body || b->kinematic() || !b->body->isActive()) continue;
         int depth = 0;
-        for (const Transform* t = b->transform().parent(); t; t = t->parent())
+        for (const Transform* t = b->component.transform().parent(); t; t = t->parent())
             ++depth;
         nested = nested || depth > 0;
-        moving.emplace_back(depth, b);
+        moving.emplace_back(depth, b.get());
     }
     // A parent goes first, so that placing it does not move a child body already placed.
     if (nested) {
@@ -555,12 +592,13 @@ void PhysicsWorld::writeBackPoses() {
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     for (const auto& [depth, b] : moving) {
-        const btTransform pose = b->body_->getWorldTransform() *
-                                 bullet::pose(b->comPosition_, b->comRotation_).inverse();
-        Transform& t = b->transform();
+        const btTransform pose =
+            b->body->getWorldTransform() * bullet::pose(b->comPosition, b->comRotation).inverse();
+        Transform& t = b->component.transform();
         t.setPositionAndRotation(toVec3(pose.getOrigin()), toQuat(pose.getRotation()));
-        b->lastPosition_ = t.position();
-        b->lastRotation_ = t.rotation();
+        b->lastPosition = t.position();
+        b->lastRotation = t.rotation();
+        b->seenStamp = physics::newestStamp(t);
     }
 }
 

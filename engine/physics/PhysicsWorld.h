@@ -17,11 +17,20 @@ namespace offroad {
 
 class Collider;
 class ContactTracker;
-class Joint;
 class Rigidbody;
 class Runtime;
 class Terrain;
+class Transform;
 class WheelCollider;
+
+namespace physics {
+struct BodyRecord;
+struct BodySettings;
+struct ColliderRecord;
+class JointLink;
+struct QueuedPushes;
+struct WheelRecord;
+}  // namespace physics
 
 // The physics of one runtime, on Bullet: rigid bodies, colliders, triggers, joints, wheels and
 // ray casts. Get it with runtime().service<PhysicsWorld>(); the physics components join it on
@@ -62,59 +71,61 @@ class PhysicsWorld final : public Service {
 
     void fixedStep(float step) override;
 
-  private:
-    friend class Collider;
-    friend class Joint;
-    friend class Rigidbody;
-    friend class Terrain;
-    friend class WheelCollider;
-    struct Bullet;
-
-    // Membership, called by the components as they are enabled and disabled.
-    void add(Rigidbody& body);
-    void remove(Rigidbody& body);
-    void add(Collider& collider);
-    void remove(Collider& collider);
-    void add(Joint& joint);
-    void remove(Joint& joint);
-    void add(WheelCollider& wheel);
-    void remove(WheelCollider& wheel);
+    // ---- for the physics components -----------------------------------------------------
+    // They join as they are enabled and leave as they are disabled; the world keeps their
+    // Bullet side in records of its own and hands each its record. What they change between
+    // steps they tell the world at once.
+    physics::BodyRecord& add(Rigidbody& body, const physics::BodySettings& settings,
+                             physics::QueuedPushes& pushes);
+    void remove(physics::BodyRecord& body);
+    physics::ColliderRecord& add(Collider& collider);
+    void remove(physics::ColliderRecord& collider);
+    physics::WheelRecord& add(WheelCollider& wheel);
+    void remove(physics::WheelRecord& wheel);
+    void add(physics::JointLink& joint);
+    void remove(physics::JointLink& joint);
     void add(Terrain& terrain);
     void remove(Terrain& terrain);
-    // Something must be rebuilt before the next step or ray cast.
-    void invalidate() { dirty_ = true; }
-
+    // The body must be built again before the next step or ray cast (a kinematic switch, a
+    // new centre of mass); `teleport` puts it where its transform is, at rest.
+    void rebuild(physics::BodyRecord& body, bool teleport);
+    // A setting of the collider's shape changed.
+    void reshape(physics::ColliderRecord& collider);
     // A ray for the engine's own use: `ignore` is a body whose colliders are not hit.
     bool castRay(const Vec3& origin, const Vec3& direction, float maxDistance,
                  std::uint32_t layerMask, const Rigidbody* ignore, RaycastHit& hit);
     btDiscreteDynamicsWorld& dynamics();
 
+  private:
+    struct Bullet;
+    struct Records;
+
     // The steps of a physics step, in order.
-    void noticeReparenting();
+    void noticeChanges();
     void flush();
     void syncFromTransforms();
+    void prepareBodies(float step);
+    void driveWheels(float step);
     void writeBackPoses();
 
     // Rebuilding what changed.
-    void attach(Collider& collider);
-    Rigidbody* findBody(Collider& collider, std::vector<Transform*>& chain) const;
-    void detach(Collider& collider);
-    void place(Collider& collider);
-    void rebuildBody(Rigidbody& body);
-    void removeFromBullet(Rigidbody& body);
-    void addToBullet(Rigidbody& body);
-    void removeStandalone(Collider& collider);
+    void attach(physics::ColliderRecord& collider);
+    physics::BodyRecord* findBody(physics::ColliderRecord& collider) const;
+    void detach(physics::ColliderRecord& collider);
+    void place(physics::ColliderRecord& collider);
+    void rebuildBody(physics::BodyRecord& body);
+    void removeFromBullet(physics::BodyRecord& body);
+    void addToBullet(physics::BodyRecord& body);
+    void removeStandalone(physics::ColliderRecord& collider);
     void wakeTouching(btCollisionObject& object);
-    void markAllAttachmentsDirty();
+    // Colliders under `root` that may now belong to another body.
+    void reattachUnder(Transform& root);
 
     Runtime& runtime_;
     std::unique_ptr<Bullet> bullet_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<Records> records_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    std::vector<Joint*> joints_;
-    std::vector<WheelCollider*> wheels_;
     std::vector<Terrain*> terrains_;
     std::uint32_t nextColliderId_ = 1;
     bool dirty_ = false;

@@ -4,6 +4,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
@@ -30,114 +31,118 @@ OFFROAD_REGISTER(Rigidbody, Component) {
 
 namespace {
 constexpr float kMinimumMass = 1e-4f;
-
-bool nonZero(const Vec3& v) {
-    return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
-}
-
-btTransform comFrame(const Vec3& position, const Quat& rotation) {
-    return bullet::pose(position, rotation);
-}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->remove(*this);
+    onDisable();
 }
 
 void Rigidbody::onEnable() {
-    runtime().service<PhysicsWorld>().add(*this);
+    world_ = &runtime().service<PhysicsWorld>();
+    record_ = &world_->add(*this, settings_, pushes_);
 }
 
 void Rigidbody::onDisable() {
-    if (world_) world_->remove(*this);
+    if (!world_) return;
+    world_->remove(*record_);
+    world_ = nullptr;
+    record_ = nullptr;
+    velocity_ = Vec3(0.0f);
+    angularVelocity_ = Vec3(0.0f);
+}
+
+btRigidBody* Rigidbody::bulletBody() const {
+    return record_ ? record_->body.get() : nullptr;
 }
 
 // ---- settings --------------------------------------------------------------------------------
 
 void Rigidbody::setMass(float mass) {
-    mass_ = std::max(mass, kMinimumMass);
-    if (body_) applyMass();
+    settings_.mass = std::max(mass, kMinimumMass);
+    if (bulletBody()) record_->applyMass(world_->gravity());
 }
 
 void Rigidbody::setDrag(float drag) {
-    drag_ = std::max(drag, 0.0f);
+    settings_.drag = std::max(drag, 0.0f);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
-    angularDrag_ = std::max(drag, 0.0f);
+    settings_.angularDrag = std::max(drag, 0.0f);
 }
 
 void Rigidbody::setUseGravity(bool use) {
-    useGravity_ = use;
-    if (body_) applyGravity();
+    settings_.useGravity = use;
+    if (bulletBody()) record_->applyGravity(world_->gravity());
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
-    if (kinematic_ == kinematic) return;
-    kinematic_ = kinematic;
+    if (settings_.kinematic == kinematic) return;
+    settings_.kinematic = kinematic;
     // Either way the body stays where it is and starts at rest.
     velocity_ = Vec3(0.0f);
     angularVelocity_ = Vec3(0.0f);
-    if (body_) {
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
+    if (btRigidBody* body = bulletBody()) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
     }
-    if (world_) {
-        rebuild_ = true;
-        teleported_ = true;
-        world_->invalidate();
-    }
+    if (record_) world_->rebuild(*record_, true);
 }
 
 void Rigidbody::setConstraints(int mask) {
-    constraints_ = mask & RigidbodyConstraints::FreezeAll;
-    if (body_) {
-        applyFreezing();
-        body_->setLinearVelocity(toBt(withoutFrozenPosition(toVec3(body_->getLinearVelocity()))));
-        body_->setAngularVelocity(toBt(withoutFrozenRotation(toVec3(body_->getAngularVelocity()))));
+    settings_.constraints = mask & RigidbodyConstraints::FreezeAll;
+    if (btRigidBody* body = bulletBody()) {
+        record_->applyFreezing();
+        body->setLinearVelocity(
+            toBt(settings_.withoutFrozenPosition(toVec3(body->getLinearVelocity()))));
+        body->setAngularVelocity(
+            toBt(settings_.withoutFrozenRotation(toVec3(body->getAngularVelocity()))));
     }
 }
 
 void Rigidbody::setCollisionDetectionMode(CollisionDetectionMode mode) {
-    collisionDetection_ = mode;
-    if (body_) applyCollisionDetection();
+    settings_.collisionDetection = mode;
+    if (bulletBody()) record_->applyCollisionDetection();
 }
 
 // ---- velocity and pose -----------------------------------------------------------------------
 
 Vec3 Rigidbody::velocity() const {
-    return body_ ? toVec3(body_->getLinearVelocity()) : velocity_;
+    const btRigidBody* body = bulletBody();
+    return body ? toVec3(body->getLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::setVelocity(Vec3 velocity) {
-    velocity = withoutFrozenPosition(velocity);
-    if (!body_) {
+    velocity = settings_.withoutFrozenPosition(velocity);
+    btRigidBody* body = bulletBody();
+    if (!body) {
         velocity_ = velocity;
-    } else if (!kinematic_) {
-        body_->setLinearVelocity(toBt(velocity));
-        body_->activate(true);
+    } else if (!settings_.kinematic) {
+        body->setLinearVelocity(toBt(velocity));
+        body->activate(true);
     }
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return body_ ? toVec3(body_->getAngularVelocity()) : angularVelocity_;
+    const btRigidBody* body = bulletBody();
+    return body ? toVec3(body->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
-    velocity = withoutFrozenRotation(velocity);
-    if (!body_) {
+    velocity = settings_.withoutFrozenRotation(velocity);
+    btRigidBody* body = bulletBody();
+    if (!body) {
         angularVelocity_ = velocity;
-    } else if (!kinematic_) {
-        body_->setAngularVelocity(toBt(velocity));
-        body_->activate(true);
+    } else if (!settings_.kinematic) {
+        body->setAngularVelocity(toBt(velocity));
+        body->activate(true);
     }
 }
 
 Vec3 Rigidbody::pointVelocity(const Vec3& worldPoint) const {
-    if (!body_) return velocity_ + glm::cross(angularVelocity_, worldPoint - worldCenterOfMass());
-    return toVec3(body_->getVelocityInLocalPoint(toBt(worldPoint - worldCenterOfMass())));
+    if (bulletBody()) return record_->pointVelocity(worldPoint);
+    return velocity_ + glm::cross(angularVelocity_, worldPoint - worldCenterOfMass());
 }
 
 Vec3 Rigidbody::position() const {
@@ -146,7 +151,7 @@ Vec3 Rigidbody::position() const {
 
 void Rigidbody::setPosition(const Vec3& position) {
     transform().setPosition(position);
-    teleported_ = true;
+    if (record_) record_->teleported = true;
 }
 
 Quat Rigidbody::rotation() const {
@@ -155,37 +160,36 @@ Quat Rigidbody::rotation() const {
 
 void Rigidbody::setRotation(const Quat& rotation) {
     transform().setRotation(rotation);
-    teleported_ = true;
+    if (record_) record_->teleported = true;
 }
 
 Vec3 Rigidbody::centerOfMass() const {
-    return body_ ? comPosition_ : (automaticCenterOfMass_ ? Vec3(0.0f) : centerOfMass_);
+    if (bulletBody()) return record_->comPosition;
+    return settings_.automaticCenterOfMass ? Vec3(0.0f) : settings_.centerOfMass;
 }
 
 void Rigidbody::setCenterOfMass(Vec3 local) {
-    centerOfMass_ = local;
+    settings_.centerOfMass = local;
     setAutomaticCenterOfMass(false);
 }
 
 void Rigidbody::setAutomaticCenterOfMass(bool automatic) {
-    automaticCenterOfMass_ = automatic;
-    if (world_) {
-        rebuild_ = true;
-        world_->invalidate();
-    }
+    settings_.automaticCenterOfMass = automatic;
+    if (record_) world_->rebuild(*record_, false);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (body_) return toVec3(body_->getCenterOfMassPosition());
+    if (bulletBody()) return record_->worldCenterOfMass();
     return transform().transformPoint(centerOfMass());
 }
 
 bool Rigidbody::isSleeping() const {
-    return body_ && !kinematic_ && !body_->isActive();
+    const btRigidBody* body = bulletBody();
+    return body && !settings_.kinematic && !body->isActive();
 }
 
 void Rigidbody::wakeUp() {
-    if (body_) body_->activate(true);
+    if (btRigidBody* body = bulletBody()) body->activate(true);
 }
 
 // ---- forces ----------------------------------------------------------------------------------
@@ -193,16 +197,16 @@ void Rigidbody::wakeUp() {
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            force_ += force;
+            pushes_.force += force;
             break;
         case ForceMode::Acceleration:
-            acceleration_ += force;
+            pushes_.acceleration += force;
             break;
         case ForceMode::Impulse:
-            impulse_ += force;
+            pushes_.impulse += force;
             break;
         case ForceMode::VelocityChange:
-            velocityChange_ += force;
+            pushes_.velocityChange += force;
             break;
     }
 }
@@ -210,16 +214,16 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            torque_ += torque;
+            pushes_.torque += torque;
             break;
         case ForceMode::Acceleration:
-            angularAcceleration_ += torque;
+            pushes_.angularAcceleration += torque;
             break;
         case ForceMode::Impulse:
-            angularImpulse_ += torque;
+            pushes_.angularImpulse += torque;
             break;
         case ForceMode::VelocityChange:
-            angularVelocityChange_ += torque;
+            pushes_.angularVelocityChange += torque;
             break;
     }
 }
@@ -239,211 +243,6 @@ void Rigidbody::addExplosionForce(float force, const Vec3& centre, float radius,
     Vec3 direction = body - (centre - math::kUp * upwardsModifier);
     direction = glm::length(direction) > 1e-6f ? glm::normalize(direction) : math::kUp;
     addForce(direction * (force * (1.0f - distance / radius)), mode);
-}
-
-void Rigidbody::applyDrag(float step) {
-    const btScalar linear = std::max(0.0f, 1.0f - drag_ * step);
-    const btScalar angular = std::max(0.0f, 1.0f - angularDrag_ * step);
-    body_->setLinearVelocity(body_->getLinearVelocity() * linear);
-    body_->setAngularVelocity(body_->getAngularVelocity() * angular);
-}
-
-void Rigidbody::applyQueuedForces() {
-    const bool pushed = nonZero(force_) || nonZero(torque_) || nonZero(acceleration_) ||
-                        nonZero(angularAcceleration_) || nonZero(impulse_) ||
-                        nonZero(angularImpulse_) || nonZero(velocityChange_) ||
-                        nonZero(angularVelocityChange_);
-    // A kinematic body is moved only by its transform: what was pushed at it is dropped.
-    if (pushed && !kinematic_) {
-        body_->activate(true);
-        body_->applyCentralForce(toBt(force_ + acceleration_ * mass_));
-        const btMatrix3x3 inverseInertia = body_->getInvInertiaTensorWorld();
-        body_->applyTorque(toBt(torque_) + inverseInertia.inverse() * toBt(angularAcceleration_));
-        const Vec3 linear = velocity() + impulse_ / mass_ + velocityChange_;
-        const Vec3 angular = angularVelocity() + toVec3(inverseInertia * toBt(angularImpulse_)) +
-                             angularVelocityChange_;
-        body_->setLinearVelocity(toBt(withoutFrozenPosition(linear)));
-        body_->setAngularVelocity(toBt(withoutFrozenRotation(angular)));
-    }
-    force_ = torque_ = acceleration_ = angularAcceleration_ = Vec3(0.0f);
-    impulse_ = angularImpulse_ = velocityChange_ = angularVelocityChange_ = Vec3(0.0f);
-}
-
-Vec3 Rigidbody::withoutFrozenPosition(Vec3 linear) const {
-    using namespace RigidbodyConstraints;
-    if (constraints_ & FreezePositionX) linear.x = 0.0f;
-    if (constraints_ & FreezePositionY) linear.y = 0.0f;
-    if (constraints_ & FreezePositionZ) linear.z = 0.0f;
-    return linear;
-}
-
-Vec3 Rigidbody::withoutFrozenRotation(Vec3 angular) const {
-    using namespace RigidbodyConstraints;
-    if (constraints_ & FreezeRotationX) angular.x = 0.0f;
-    if (constraints_ & FreezeRotationY) angular.y = 0.0f;
-    if (constraints_ & FreezeRotationZ) angular.z = 0.0f;
-    return angular;
-}
-
-// ---- the Bullet body -------------------------------------------------------------------------
-
-Collider* CollisionOwner::colliderAt(int part) const {
-    if (collider) return collider;
-    // A body colliding as its sole part numbers nothing.
-    if (body->shape_ != body->compound_.get()) return body->compoundParts_.front();
-    if (part < 0 || part >= static_cast<int>(body->compoundParts_.size())) return nullptr;
-    return body->compoundParts_[static_cast<std::size_t>(part)];
-}
-
-void Rigidbody::buildShape() {
-    compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(parts_.size()));
-    compoundParts_.clear();
-    std::vector<btScalar> volumes;
-    const btTransform objectToWorld =
-        bullet::pose(transform().position(), transform().rotation()).inverse();
-    for (Collider* part : parts_) {
-        part->placement_ = Collider::Placement::None;
-        part->childIndex_ = -1;
-        if (!part->shape_ || part->isTrigger_) continue;
-        if (part->isConcave()) {
-            if (kinematic_) continue;
-            part->placement_ = Collider::Placement::Refused;
-            if (!part->refusedLogged_) {
-                part->refusedLogged_ = true;
-                runtime().log().error(part->gameObject().path() + " (" + part->type().name +
-                                      "): an exact shape cannot move with a dynamic body; it "
-                                      "is left out until it is convex or the body kinematic");
-            }
-            continue;
-        }
-        part->refusedLogged_ = false;
-        const auto [position, rotation] = part->shapePose();
-        const btTransform onBody = objectToWorld * bullet::pose(position, rotation);
-        part->lastPosition_ = toVec3(onBody.getOrigin());
-        part->lastRotation_ = bullet::toQuat(onBody.getRotation());
-        part->placement_ = Collider::Placement::Compound;
-        part->childIndex_ = compound_->getNumChildShapes();
-        compound_->addChildShape(onBody, part->shape_.get());
-        compoundParts_.push_back(part);
-        btVector3 low, high;
-        part->shape_->getAabb(btTransform::getIdentity(), low, high);
-        const btVector3 extent = high - low;
-        volumes.push_back(std::max(extent.x() * extent.y() * extent.z(), btScalar(1e-6)));
-    }
-
-    btTransform principal = btTransform::getIdentity();
-    btVector3 inertia(0.1f, 0.1f, 0.1f);
-    if (!compoundParts_.empty()) {
-        // Uniform density: each part weighs its share of the volume, the whole weighs 1.
-        btScalar total = 0;
-        for (btScalar v : volumes)
-            total += v;
-        for (btScalar& v : volumes)
-            v /= total;
-        compound_->calculatePrincipalAxisTransform(volumes.data(), principal, inertia);
-    }
-    if (!automaticCenterOfMass_) principal.setOrigin(toBt(centerOfMass_));
-    shape_ = compound_.get();
-    if (compoundParts_.size() == 1 && automaticCenterOfMass_) {
-        // One part: the body's frame is the part's own, and Bullet may collide the part as it is.
-        principal = compound_->getChildTransform(0);
-        compoundParts_.front()->shape_->calculateLocalInertia(1, inertia);
-        shape_ = compoundParts_.front()->shape_.get();
-    }
-    const btTransform toCom = principal.inverse();
-    for (int i = 0; i < compound_->getNumChildShapes(); ++i)
-        compound_->updateChildTransform(i, toCom * compound_->getChildTransform(i), false);
-    compound_->recalculateLocalAabb();
-    comPosition_ = toVec3(principal.getOrigin());
-    comRotation_ = bullet::toQuat(principal.getRotation());
-    inertiaPerMass_ = toVec3(inertia);
-}
-
-void Rigidbody::movePart(Collider& part) {
-    if (shape_ != compound_.get()) {
-        // A sole part is the body's frame: moving it moves the centre of mass.
-        rebuild_ = true;
-        world_->invalidate();
-        return;
-    }
-    const btTransform objectToWorld =
-        bullet::pose(transform().position(), transform().rotation()).inverse();
-    const auto [position, rotation] = part.shapePose();
-    const btTransform onBody = objectToWorld * bullet::pose(position, rotation);
-    const Vec3 p = toVec3(onBody.getOrigin());
-    const Quat r = bullet::toQuat(onBody.getRotation());
-    if (glm::length(p - part.lastPosition_) < 1e-6f &&
-        std::abs(glm::dot(r, part.lastRotation_)) > 1.0f - 1e-7f)
-        return;
-    part.lastPosition_ = p;
-    part.lastRotation_ = r;
-    compound_->updateChildTransform(part.childIndex_,
-                                    comFrame(comPosition_, comRotation_).inverse() * onBody, true);
-    body_->activate(true);
-}
-
-void Rigidbody::pushSettingsToBody() {
-    applyMass();  // and the gravity, which a mass change resets
-    applyFreezing();
-    applyCollisionDetection();
-    body_->setDamping(0, 0);  // drag is applied the engine's way, see applyDrag
-    const Collider* surface = compoundParts_.empty() ? nullptr : compoundParts_.front();
-    body_->setFriction(surface ? surface->friction() : Collider::kDefaultFriction);
-    body_->setRestitution(surface ? surface->bounciness() : 0.0f);
-}
-
-void Rigidbody::applyMass() {
-    int flags = body_->getCollisionFlags() &
-                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (kinematic_) {
-        body_->setMassProps(0, btVector3(0, 0, 0));
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    } else {
-        body_->setMassProps(mass_, toBt(inertiaPerMass_ * mass_));
-    }
-    // A massless body counts as static to Bullet; a kinematic one must not.
-    body_->setCollisionFlags(flags);
-    body_->updateInertiaTensor();
-    body_->forceActivationState(kinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    body_->activate(true);
-    applyGravity();
-}
-
-void Rigidbody::applyGravity() {
-    if (useGravity_) {
-        body_->setFlags(body_->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body_->setGravity(toBt(world_->gravity()));
-    } else {
-        body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body_->setGravity(btVector3(0, 0, 0));
-    }
-    body_->activate(true);
-}
-
-void Rigidbody::applyFreezing() {
-    using namespace RigidbodyConstraints;
-    auto free = [this](int bit) { return (constraints_ & bit) ? btScalar(0) : btScalar(1); };
-    body_->setLinearFactor(
-        btVector3(free(FreezePositionX), free(FreezePositionY), free(FreezePositionZ)));
-    body_->setAngularFactor(
-        btVector3(free(FreezeRotationX), free(FreezeRotationY), free(FreezeRotationZ)));
-}
-
-void Rigidbody::applyCollisionDetection() {
-    if (collisionDetection_ == CollisionDetectionMode::Continuous && shape_) {
-        // Sweep a ball as large as the thinnest part of the body, so it cannot pass through
-        // anything in one step.
-        btVector3 low, high;
-        shape_->getAabb(btTransform::getIdentity(), low, high);
-        const btVector3 extent = high - low;
-        const btScalar thinnest =
-            std::max(extent.minAxis() >= 0 ? extent[extent.minAxis()] : 0, btScalar(0.01));
-        body_->setCcdMotionThreshold(thinnest * 0.5f);
-        body_->setCcdSweptSphereRadius(thinnest * 0.4f);
-    } else {
-        body_->setCcdMotionThreshold(0);
-        body_->setCcdSweptSphereRadius(0);
-    }
 }
 
 }  // namespace offroad

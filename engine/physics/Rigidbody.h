@@ -1,21 +1,19 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "engine/core/Math.h"
-#include "engine/physics/CollisionOwner.h"
+#include "engine/physics/BodySettings.h"
 #include "engine/scene/Component.h"
 
-class btCollisionShape;
-class btCompoundShape;
 class btRigidBody;
 
 namespace offroad {
 
 class Collider;
 class PhysicsWorld;
+
+namespace physics {
+struct BodyRecord;
+}
 
 // How a force given to a rigid body is applied: a force or an acceleration acts over the next
 // physics step; an impulse or a velocity change acts at once when that step begins. Mass
@@ -36,8 +34,6 @@ inline constexpr int FreezeRotation = 112;
 inline constexpr int FreezeAll = 126;
 }  // namespace RigidbodyConstraints
 
-enum class CollisionDetectionMode { Discrete = 0, Continuous = 1 };
-
 // A body moved by the physics world. A dynamic body falls, collides and is pushed; a kinematic
 // body follows its transform and pushes others. The colliders on its object and its children
 // are its shape; their volumes give its centre of mass and inertia.
@@ -51,20 +47,20 @@ class Rigidbody : public Component {
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass() const { return mass_; }
+    float mass() const { return settings_.mass; }
     void setMass(float mass);
-    float drag() const { return drag_; }
+    float drag() const { return settings_.drag; }
     void setDrag(float drag);
-    float angularDrag() const { return angularDrag_; }
+    float angularDrag() const { return settings_.angularDrag; }
     void setAngularDrag(float drag);
-    bool useGravity() const { return useGravity_; }
+    bool useGravity() const { return settings_.useGravity; }
     void setUseGravity(bool use);
     // Switching either way keeps the pose and leaves the body at rest.
-    bool isKinematic() const { return kinematic_; }
+    bool isKinematic() const { return settings_.kinematic; }
     void setKinematic(bool kinematic);
-    int constraints() const { return constraints_; }
+    int constraints() const { return settings_.constraints; }
     void setConstraints(int mask);
-    CollisionDetectionMode collisionDetectionMode() const { return collisionDetection_; }
+    CollisionDetectionMode collisionDetectionMode() const { return settings_.collisionDetection; }
     void setCollisionDetectionMode(CollisionDetectionMode mode);
 
     // Velocities in world space; the angular one in radians per second.
@@ -84,7 +80,7 @@ class Rigidbody : public Component {
     // The centre of mass in the object's own space: computed from the colliders unless set.
     Vec3 centerOfMass() const;
     void setCenterOfMass(Vec3 local);
-    bool automaticCenterOfMass() const { return automaticCenterOfMass_; }
+    bool automaticCenterOfMass() const { return settings_.automaticCenterOfMass; }
     void setAutomaticCenterOfMass(bool automatic);
     Vec3 worldCenterOfMass() const;
 
@@ -104,71 +100,19 @@ class Rigidbody : public Component {
     void onEnable() override;
     void onDisable() override;
 
+    // The world's record of the body while it is in the world, else null.
+    physics::BodyRecord* physicsRecord() const { return record_; }
+
   private:
-    friend class Collider;
-    friend class ContactTracker;
-    friend class Joint;
-    friend class PhysicsWorld;
-    friend class WheelCollider;
-    friend struct CollisionOwner;
+    // The Bullet body, while there is one.
+    btRigidBody* bulletBody() const;
 
-    bool inWorld() const { return world_ != nullptr; }
-    // Lays the colliders out in a new compound shape around the centre of mass.
-    void buildShape();
-    // A part on a child object moved on the body.
-    void movePart(Collider& part);
-    void pushSettingsToBody();
-    void applyMass();
-    void applyGravity();
-    void applyFreezing();
-    void applyCollisionDetection();
-    void applyDrag(float step);
-    void applyQueuedForces();
-    Vec3 withoutFrozenPosition(Vec3 linear) const;
-    Vec3 withoutFrozenRotation(Vec3 angular) const;
-
-    float mass_ = 1.0f;
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool kinematic_ = false;
-    int constraints_ = RigidbodyConstraints::None;
-    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
-    bool automaticCenterOfMass_ = true;
-    Vec3 centerOfMass_{0.0f};
+    physics::BodySettings settings_;
+    physics::QueuedPushes pushes_;
     Vec3 velocity_{0.0f};  // while out of the world
     Vec3 angularVelocity_{0.0f};
-
-    // Queued until the next physics step, in world space, about the centre of mass, one sum
-    // per kind of push.
-    Vec3 force_{0.0f};
-    Vec3 torque_{0.0f};
-    Vec3 acceleration_{0.0f};
-    Vec3 angularAcceleration_{0.0f};
-    Vec3 impulse_{0.0f};
-    Vec3 angularImpulse_{0.0f};
-    Vec3 velocityChange_{0.0f};
-    Vec3 angularVelocityChange_{0.0f};
-
-    // Physics state, kept by the world while the body is in it.
     PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
-    // What Bullet collides: the compound, or the one part itself when there is only one and it
-    // sits at the centre of mass (a compound adds a pass over its children to every contact).
-    btCollisionShape* shape_ = nullptr;
-    CollisionOwner owner_;
-    std::vector<Collider*> parts_;          // every collider attached to this body
-    std::vector<Collider*> compoundParts_;  // by child index of the compound
-    Vec3 comPosition_{0.0f};                // the centre-of-mass frame in the object's frame
-    Quat comRotation_{1, 0, 0, 0};
-    Vec3 inertiaPerMass_{0.1f};  // principal moments of inertia of a body of mass 1
-    Vec3 lastPosition_{0.0f};    // the object's pose as last synchronised
-    Quat lastRotation_{1, 0, 0, 0};
-    Vec3 velocityBeforeStep_{0.0f};
-    bool rebuild_ = true;
-    bool teleported_ = false;
-    std::uint32_t generation_ = 0;  // bumped whenever the Bullet body is rebuilt
+    physics::BodyRecord* record_ = nullptr;
 };
 
 }  // namespace offroad

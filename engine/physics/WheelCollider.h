@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -11,6 +9,10 @@ namespace offroad {
 class Collider;
 class PhysicsWorld;
 class Rigidbody;
+
+namespace physics {
+struct WheelRecord;
+}
 
 // Where a wheel touches the ground.
 struct WheelHit {
@@ -61,7 +63,7 @@ class WheelCollider : public Component {
 
     // Revolutions per minute, positive rolling forwards.
     float rpm() const;
-    bool isGrounded() const { return grounded_; }
+    bool isGrounded() const;
     bool getGroundHit(WheelHit& hit) const;
     // The wheel's centre where the suspension holds it and its turn: the object's rotation,
     // steered, and spun about its axle.
@@ -71,48 +73,12 @@ class WheelCollider : public Component {
     void onEnable() override;
     void onDisable() override;
 
+    // The world's record of the wheel while it is in the world, else null.
+    physics::WheelRecord* physicsRecord() const { return record_; }
+
   private:
-    friend class PhysicsWorld;
-
-    struct Contact {
-        Vec3 point{0.0f};
-        Vec3 forward{0.0f};
-        Vec3 side{0.0f};
-        Vec3 normal{0.0f};
-        Rigidbody* ground = nullptr;  // a dynamic body under the wheel, or null
-        bool bottomedOut = false;     // the suspension is used up
-        float load = 0.0f;            // the suspension impulse of this step
-        float grip = 1.0f;            // the ground's friction against an ordinary surface's
-        float forwardInverseMass =
-            1.0f;  // how fast an impulse along each direction moves the tread
-        float sideInverseMass = 1.0f;
-        Vec3 drift{0.0f};             // what gravity and pushes add to the slip in the step
-        float forwardImpulse = 0.0f;  // accumulated over the solver passes
-        float sideImpulse = 0.0f;
-        float brakeImpulse = 0.0f;
-    };
-
-    float scaledRadius() const;
-    float scaledTravel() const;
-    float inertia() const;
-    // The steps of a physics step: find the ground; push the body up from it; share out the
-    // grip (called several times, so the wheels of one body settle together); spin the wheel.
-    void probe(PhysicsWorld& world, float step);
-    void support(float step);
-    void solveGrip(float step);
-    void finish(float step);
-    void applyImpulse(const Vec3& impulse);
-    float impulseDenominator(const Vec3& direction) const;
-    Vec3 relativeVelocity() const;
-
     PhysicsWorld* world_ = nullptr;
-    Rigidbody* body_ = nullptr;
-    bool grounded_ = false;
-    float travel_ = 0.0f;  // how far below the centre the wheel hangs
-    float angularVelocity_ = 0.0f;
-    float spinAngle_ = 0.0f;  // degrees
-    WheelHit hit_;
-    Contact contact_;
+    physics::WheelRecord* record_ = nullptr;
 };
 
 }  // namespace offroad

@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeBuilder.h"
@@ -8,6 +9,14 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Transform, Component) {}
+
+namespace {
+std::atomic<std::uint64_t> lastStamp{0};
+}  // namespace
+
+void Transform::touch() {
+    stamp_ = lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Transform& Transform::root() {
     Transform* t = this;
@@ -35,6 +44,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     const Vec3 worldScale = lossyScale();
     unlinkFromParent();
     parent_ = parent;
+    touch();
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -117,6 +127,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -125,6 +136,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(const Quat& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    touch();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -159,7 +171,7 @@ void Transform::rotate(const Vec3& eulerDegrees, bool inWorldSpace) {
     if (inWorldSpace) {
         setRotation(q * rotation());
     } else {
-        localRotation_ = glm::normalize(localRotation_ * q);
+        setLocalRotation(localRotation_ * q);
     }
 }
 

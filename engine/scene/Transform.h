@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -34,13 +35,22 @@ class Transform final : public Component {
 
     // Local pose.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
+    void setLocalRotation(const Quat& r) {
+        localRotation_ = glm::normalize(r);
+        touch();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return math::toEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = math::fromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
 
     // World pose.
     Vec3 position() const;
@@ -67,16 +77,23 @@ class Transform final : public Component {
         return glm::inverse(rotation()) * world;
     }
 
+    // Every change to the local pose, the scale or the parent takes a new stamp, later than
+    // any stamp before it in the program: whoever keeps state built from a transform (the
+    // physics world) looks again only at what changed since it last looked.
+    std::uint64_t changeStamp() const { return stamp_; }
+
   private:
     friend class GameObject;
     friend class Runtime;
     void unlinkFromParent();
+    void touch();
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace offroad

@@ -47,6 +47,10 @@ Vec3 moveEachAxisTowards(const Vec3& current, const Vec3& target, float step) {
 }
 }  // namespace
 
+PauseResumeMenu& levelController(Runtime& runtime) {
+    return runtime.require("GameCanvas").requireComponent<PauseResumeMenu>();
+}
+
 void PauseResumeMenu::start() {
     applyCanvasScaleRule(runtime(), *myScale);
 }

@@ -5,6 +5,7 @@
 namespace offroad {
 
 class CanvasScaler;
+class Runtime;
 
 // The level controller on "GameCanvas". Missions, vehicles and events only ever raise its
 // outcome flags; it reacts on its next frame: time eases towards a stop, the finish or fail
@@ -42,5 +43,9 @@ class PauseResumeMenu : public Component {
     float TimeScaler = 0.0f;
     bool Saver = false;
 };
+
+// The level controller on "GameCanvas", where every mission, vehicle and event raises the
+// outcome flags; throws EngineError when the scene has none.
+PauseResumeMenu& levelController(Runtime& runtime);
 
 }  // namespace offroad

@@ -1,5 +1,7 @@
 #include "game/vehicle/PlayerCar.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/VehicleController.h"
 
@@ -14,6 +16,15 @@ VehicleController* playerCar(Runtime& runtime, Ref<VehicleController>& cached) {
         return found;
     }
     return car;
+}
+
+const GameObject& bodyObjectOf(const Collider& collider) {
+    const Rigidbody* body = collider.attachedRigidbody();
+    return body ? body->gameObject() : collider.gameObject();
+}
+
+bool isPlayerBody(const Collider& collider) {
+    return bodyObjectOf(collider).compareTag("Player");
 }
 
 }  // namespace offroad

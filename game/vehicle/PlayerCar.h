@@ -4,6 +4,8 @@
 
 namespace offroad {
 
+class Collider;
+class GameObject;
 class Runtime;
 class VehicleController;
 
@@ -14,5 +16,12 @@ class VehicleController;
 // only when it starts, after the HUD has woken: a reference taken then may be empty or point at
 // a vehicle that was switched off since. Such a reference is looked up again.
 VehicleController* playerCar(Runtime& runtime, Ref<VehicleController>& cached);
+
+// The object that stands for what a collider belongs to: its rigid body's object, or its own
+// when it has none. A vehicle is one body with many colliders (wheels, cabin, bed) on child
+// objects, and only the body's object carries the "Player" tag.
+const GameObject& bodyObjectOf(const Collider& collider);
+// Whether a trigger was entered by the vehicle in play.
+bool isPlayerBody(const Collider& collider);
 
 }  // namespace offroad

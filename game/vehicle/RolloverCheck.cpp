@@ -35,8 +35,7 @@ void RolloverCheck::update() {
 
 void RolloverCheck::addTime(float dt) {
     tippedTime += dt;
-    if (tippedTime > kLimitSeconds)
-        runtime().require("GameCanvas").requireComponent<PauseResumeMenu>().GameFailed = true;
+    if (tippedTime > kLimitSeconds) levelController(runtime()).GameFailed = true;
 }
 
 }  // namespace offroad

@@ -99,6 +99,66 @@ TEST_F(ColliderTest, ABodyAddedLaterTakesTheCollidersBelowIt) {
     EXPECT_EQ(collider.attachedRigidbody(), nullptr);
 }
 
+// What code changes on transforms between steps reaches the world at the next step, however deep
+// in the hierarchy the change is. A crate sleeps on a platform (a box on a child of a child of
+// the "Site" root); each case changes one thing and says whether the crate must fall.
+TEST_F(ColliderTest, ChangesToTheTransformsAboveAColliderReachTheWorld) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& site, GameObject& mount, GameObject& platform);
+        bool falls;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](GameObject&, GameObject&, GameObject&) {}, false},
+        {"the same pose written again",
+         [](GameObject& site, GameObject&, GameObject&) {
+             site.transform().setPosition(site.transform().position());
+         },
+         false},
+        {"the root moved away",
+         [](GameObject& site, GameObject&, GameObject&) {
+             site.transform().setPosition({50, 0, 0});
+         },
+         true},
+        {"the middle turned over",
+         [](GameObject&, GameObject& mount, GameObject&) {
+             mount.transform().setLocalEulerAngles({180, 0, 0});
+         },
+         true},
+        {"the root shrunk",
+         [](GameObject& site, GameObject&, GameObject&) {
+             site.transform().setLocalScale({0.01f, 1.0f, 0.01f});
+         },
+         true},
+        {"the platform moved to another parent far off",
+         [](GameObject&, GameObject&, GameObject& platform) {
+             GameObject& elsewhere = platform.runtime().createObject("Elsewhere");
+             elsewhere.transform().setPosition({0, -40, 0});
+             platform.transform().setParent(&elsewhere.transform(), false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Runtime fresh;
+        fresh.clock().setFixedDeltaTime(kStep);
+        GameObject& site = fresh.createObject("Site");
+        GameObject& mount = fresh.createObject("Mount", &site.transform());
+        GameObject& platform = fresh.createObject("Platform", &mount.transform());
+        platform.transform().setLocalPosition({0, -0.5f, 0});
+        platform.addComponent<BoxCollider>().setSize({10, 1, 10});
+        GameObject& crate = fresh.createObject("Crate");
+        crate.transform().setPosition({2, 0.5f, 0});
+        crate.addComponent<BoxCollider>();
+        Rigidbody& body = crate.addComponent<Rigidbody>();
+        fresh.runFrames(200, kStep);
+        ASSERT_TRUE(body.isSleeping()) << c.name;
+        c.change(site, mount, platform);
+        fresh.runFrames(30, kStep);
+        EXPECT_EQ(body.position().y < 0.0f, c.falls) << c.name;
+        EXPECT_EQ(!body.isSleeping(), c.falls) << c.name << ": only a real change wakes it";
+    }
+}
+
 TEST_F(ColliderTest, RemovingTheGroundLetsWhatRestedOnItFall) {
     GameObject& floor = ground();
     Rigidbody& crate = box("Crate", {0, 0.5f, 0});

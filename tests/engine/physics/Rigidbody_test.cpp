@@ -287,6 +287,47 @@ TEST_F(RigidbodyTest, RestingBodiesFallAsleepAndWakeWhenPushed) {
     EXPECT_GT(body.velocity().z, 1.0f);
 }
 
+// A round fired across a vehicle: at 800 m/s it covers 16 m in a step, eight times the
+// vehicle's width, so only a swept round can meet it.
+TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastRoundAtTheBodyItMeets) {
+    struct Case {
+        const char* name;
+        CollisionDetectionMode mode;
+        bool targetMoves;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"discrete, parked vehicle", CollisionDetectionMode::Discrete, false, false},
+        {"continuous, parked vehicle", CollisionDetectionMode::Continuous, false, true},
+        {"continuous, vehicle crossing", CollisionDetectionMode::Continuous, true, true},
+    };
+    for (const Case& c : cases) {
+        Runtime fresh;
+        fresh.clock().setFixedDeltaTime(kStep);
+        GameObject& truck = fresh.createObject("Truck");
+        truck.transform().setPosition({0, 1, 0});
+        truck.addComponent<BoxCollider>().setSize({2.0f, 1.5f, 4.0f});
+        Rigidbody& truckBody = truck.addComponent<Rigidbody>();
+        truckBody.setMass(5000.0f);
+        truckBody.setUseGravity(false);
+        if (c.targetMoves) truckBody.setVelocity({0, 0, 15.0f});
+
+        GameObject& round = fresh.createObject("Round");
+        round.transform().setPosition({-7.0f, 1.0f, c.targetMoves ? 0.3f : 0.0f});
+        round.addComponent<SphereCollider>().setRadius(0.02f);
+        Rigidbody& roundBody = round.addComponent<Rigidbody>();
+        roundBody.setMass(0.01f);
+        roundBody.setUseGravity(false);
+        roundBody.setCollisionDetectionMode(c.mode);
+        roundBody.setVelocity({800.0f, 0, 0});
+
+        fresh.runFrames(3, kStep);
+        const float farSide = truck.transform().position().x + 1.0f;
+        EXPECT_EQ(round.transform().position().x < farSide, c.stopped)
+            << c.name << ": the round is at x = " << round.transform().position().x;
+    }
+}
+
 TEST_F(RigidbodyTest, SceneFilesSetEveryField) {
     SceneLoader(rt, ".").loadText(R"({"objects": [{"name": "Crate", "position": [0, 3, 0],
         "components": [
