@@ -150,7 +150,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, check or prefs"},
+        {{}, 2, "name a command: run, play, check or prefs"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -240,7 +240,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect or print\n");
+            "set, delete, relaunch, expect, print or screenshot\n");
     EXPECT_EQ(o.out, "");
 }
 
