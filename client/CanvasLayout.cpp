@@ -23,7 +23,7 @@ namespace {
 // Standard sizes of stacked objects, canvas units.
 constexpr Vec2 kControlSize{440.0f, 72.0f};
 constexpr Vec2 kSliderSize{440.0f, 40.0f};
-constexpr Vec2 kImageSize{120.0f, 120.0f};
+constexpr Vec2 kImageSize{64.0f, 64.0f};
 constexpr float kTextWidth = 1000.0f;
 constexpr float kGap = 12.0f;
 constexpr float kGridCell = 180.0f;

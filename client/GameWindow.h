@@ -64,6 +64,7 @@ class GameWindow {
     std::string screenshot(Runtime& runtime, const std::filesystem::path& file);
 
     const FrameTimes& lastTimes() const { return times_; }
+    Inspector& inspector() { return inspector_; }
     const std::vector<CanvasNode>& canvas() const { return nodes_; }
 
   private:

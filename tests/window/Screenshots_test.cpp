@@ -74,6 +74,8 @@ class WindowScreenshots : public ::testing::Test {
             return open;
         };
         hooks.screenshot = [&](Runtime& rt, const std::string& file) {
+            // The last picture shows the inspector over the game, as F1 opens it.
+            window.inspector().visible = file == "inspector.png";
             const std::string problem = window.screenshot(rt, file);
             Layout& layout = layouts[file];
             for (const CanvasNode& node : window.canvas()) {
@@ -159,6 +161,14 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         const ScreenRect screen{{0, 0}, {1280, 720}};
         EXPECT_TRUE(gas == l.end() || !screen.contains(gas->second.center()))
             << "the HUD shows over the panel";
+    }
+    {
+        SCOPED_TRACE("inspector");
+        const Picture with = Picture::load("inspector.png");
+        // Its panel opens in the upper left corner, in Dear ImGui's dark colours, over the sky.
+        EXPECT_GT(with.share(0.02f, 0.05f, 0.3f, 0.5f,
+                             [](const Vec3& c) { return c.x + c.y + c.z < 1.2f; }),
+                  0.5f);
     }
 }
 
