@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/RunGame.h"
@@ -119,7 +120,12 @@ ExitCode playInWindow(const PlayOptions& p, CommandIo& io) {
         }
     };
     const auto started = Clock::now();
-    const ExitCode result = runGame(p.run, io.out, io.err, &hooks);
+    std::ostringstream problems;
+    const ExitCode result = runGame(p.run, io.out, problems, &hooks);
+    io.err << problems.str();
+    // A person who opened the game sees why it could not start; a timed or scripted run ends.
+    if (result == ExitCode::Content && !p.run.script && !p.run.frames && !p.run.seconds)
+        window->showUntilClosed(problems.str());
     bench.wall = since(started);
     if (p.bench) bench.print(io.out, window->lastTimes().scene >= 0 ? width : width, height);
     return result;

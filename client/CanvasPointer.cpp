@@ -59,6 +59,16 @@ GameObject* canvasTarget(const Vec2& at, const std::vector<CanvasNode>& nodes, S
     return nullptr;
 }
 
+bool clickShortcut(const std::string& key, const std::vector<CanvasNode>& nodes) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        GameObject* o = it->object.get();
+        Button* button = o ? o->getComponent<Button>() : nullptr;
+        if (button && button->shortcut == key && button->isActiveAndEnabled())
+            return button->click();
+    }
+    return false;
+}
+
 bool CanvasPointer::press(std::int64_t pointer, const Vec2& at,
                           const std::vector<CanvasNode>& nodes) {
     ScreenRect rect;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "client/CanvasLayout.h"
@@ -33,6 +34,9 @@ class CanvasPointer {
     };
     std::map<std::int64_t, Hold> holds_;
 };
+
+// Clicks the frontmost shown button whose shortcut is `key`; returns whether one was.
+bool clickShortcut(const std::string& key, const std::vector<CanvasNode>& nodes);
 
 // The object a pointer at `at` reaches, or null (see CanvasPointer).
 GameObject* canvasTarget(const Vec2& at, const std::vector<CanvasNode>& nodes, ScreenRect* rect);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ostream>
+#include <sstream>
 
 #include "client/CanvasDrawer.h"
 #include "client/ClientError.h"
@@ -144,7 +145,9 @@ void GameWindow::handle(Runtime& runtime, const SDL_Event& e) {
             } else if (e.key.keysym.sym == SDLK_F11) {
                 window_->toggleFullScreen();
             } else if (!io.WantCaptureKeyboard) {
-                input.pressKey(keyName(e.key.keysym.sym));
+                const std::string key = keyName(e.key.keysym.sym);
+                input.pressKey(key);
+                clickShortcut(key, nodes_);
             }
             return;
         case SDL_KEYUP:
@@ -236,6 +239,32 @@ void GameWindow::render(Runtime& runtime) {
 void GameWindow::present(Runtime& runtime) {
     render(runtime);
     window_->swap();
+}
+
+void GameWindow::showUntilClosed(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        problems_.lines.push_back(line);
+    while (!closed_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                closed_ = true;
+        }
+        glViewport(0, 0, window_->width(), window_->height());
+        glClearColor(0.09f, 0.11f, 0.14f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        drawLogPanel();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        window_->swap();
+        SDL_Delay(30);
+    }
 }
 
 void GameWindow::drawLogPanel() {

@@ -63,6 +63,10 @@ class GameWindow {
     // Draws the runtime as it stands and saves the picture as a PNG; returns why not, or empty.
     std::string screenshot(Runtime& runtime, const std::filesystem::path& file);
 
+    // Shows `text` in the log panel over the backdrop until the window is closed: a game that
+    // could not start says why where the player looks.
+    void showUntilClosed(const std::string& text);
+
     const FrameTimes& lastTimes() const { return times_; }
     Inspector& inspector() { return inspector_; }
     const std::vector<CanvasNode>& canvas() const { return nodes_; }

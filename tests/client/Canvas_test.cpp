@@ -138,6 +138,22 @@ TEST_F(CanvasTest, AReleaseOverThePressedButtonClicksIt) {
     EXPECT_EQ(counts["Canvas/Play"], 1);
 }
 
+TEST_F(CanvasTest, AShortcutKeyClicksTheFrontmostShownButtonThatHasIt) {
+    load(R"(
+      {"name": "Behind", "components": [{"type": "Button", "shortcut": "escape"}]},
+      {"name": "Hidden", "scale": [0, 0, 0], "components": [{"type": "Button",
+        "shortcut": "escape"}]},
+      {"name": "Front", "components": [{"type": "Button", "shortcut": "escape"}]}
+    )");
+    for (const char* path : {"Canvas/Behind", "Canvas/Hidden", "Canvas/Front"})
+        countClicks(path);
+    EXPECT_TRUE(clickShortcut("escape", nodes));
+    EXPECT_FALSE(clickShortcut("space", nodes));
+    EXPECT_EQ(counts["Canvas/Front"], 1);
+    EXPECT_EQ(counts["Canvas/Behind"], 0);
+    EXPECT_EQ(counts["Canvas/Hidden"], 0);
+}
+
 TEST_F(CanvasTest, APictureInFrontStopsThePointer) {
     load(kControls);
     countClicks("Canvas/Covered");
