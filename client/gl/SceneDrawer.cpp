@@ -25,6 +25,9 @@ namespace offroad {
 
 namespace {
 
+// Lit per vertex: on a software renderer the pixels are what costs, and the terrain's grid and
+// the shapes' rings are fine enough for the light to look smooth. Terrain vertices carry
+// wetness in their alpha: wet ground is darker and shinier, as mud is.
 const char* kLitVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -32,23 +35,6 @@ in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uNormal;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uNormal) * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Terrain vertices carry wetness in their alpha: wet ground is darker and shinier, as mud is.
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec4 uTint;
 uniform vec3 uLightDir;
 uniform vec3 uEye;
@@ -56,14 +42,16 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uTerrain;
 uniform float uUnlit;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-    vec3 toEye = normalize(uEye - vWorld);
-    vec3 n = normalize(vNormal);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProj * world;
+    vec3 toEye = normalize(uEye - world.xyz);
+    vec3 n = normalize(mat3(uNormal) * aNormal);
     if (dot(n, toEye) < 0.0) n = -n;
-    float wet = uTerrain * vColor.w;
-    float alpha = mix(vColor.w, 1.0, uTerrain) * uTint.w;
-    vec3 base = vColor.rgb * uTint.rgb;
+    float wet = uTerrain * aColor.a;
+    float alpha = mix(aColor.a, 1.0, uTerrain) * uTint.a;
+    vec3 base = aColor.rgb * uTint.rgb;
     float diffuse = max(dot(n, uLightDir), 0.0);
     float skyLight = 0.5 + 0.5 * n.y;
     vec3 color = base * (0.22 + 0.18 * skyLight + 0.7 * diffuse);
@@ -71,29 +59,38 @@ void main() {
     float shine = pow(max(dot(n, halfway), 0.0), mix(16.0, 90.0, wet)) * (0.05 + 0.6 * wet);
     color = color * (1.0 - 0.3 * wet) + vec3(shine);
     color = mix(color, base, uUnlit);
-    float fog = exp(-uFogDensity * length(uEye - vWorld));
-    fragColor = vec4(mix(uFogColor, color, fog), alpha);
+    float fog = exp(-uFogDensity * length(uEye - world.xyz));
+    vColor = vec4(mix(uFogColor, color, fog), alpha);
 }
 )";
 
+const char* kLitFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// The view ray's far point is linear across the screen-covering triangle, so it is worked out
+// at the corners and only divided per pixel.
 const char* kSkyVertex = R"(
 in vec3 aPosition;
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec4 vFar;
 void main() {
-    vNdc = aPosition.xy;
+    vFar = uInverseViewProj * vec4(aPosition.xy, 1.0, 1.0);
     gl_Position = vec4(aPosition.xy, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     vec3 zenith = vec3(0.30, 0.52, 0.84);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 color = mix(uHorizon, zenith, sqrt(up));
