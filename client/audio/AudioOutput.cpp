@@ -137,35 +137,43 @@ void AudioOutput::sync(Runtime& runtime) {
         runtime_ = &runtime;
         seen_ = 0;
     }
+    // One-shots and restarts come from the record; what plays on comes from the sources
+    // themselves, as a source may move in the hierarchy (and change its path) after it starts.
     const auto& played = audio.played();
     for (; seen_ < played.size(); ++seen_) {
         const SoundEvent& e = played[seen_];
         GameObject* object = runtime.find(e.source);
         AudioSource* source = object ? object->getComponent<AudioSource>() : nullptr;
-        if (!source) continue;
-        if (e.kind == SoundEvent::Kind::Stop) {
+        if (!source || e.kind == SoundEvent::Kind::Stop) continue;
+        if (e.kind == SoundEvent::Kind::Play) {
             stopBound(source);
             continue;
         }
-        const auto sound = clip(runtime, e.clip);
-        if (!sound) continue;
-        if (e.kind == SoundEvent::Kind::PlayOneShot) {
-            mixer_->start(
-                sound, settingsOf(runtime, *source, e.volume / std::max(source->volume(), 1e-3f)));
-        } else {
-            stopBound(source);
+        if (const auto sound = clip(runtime, e.clip)) {
+            const float scale = e.volume / std::max(source->volume(), 1e-3f);
+            mixer_->start(sound, settingsOf(runtime, *source, scale));
+        }
+    }
+    for (AudioSource* source : runtime.findObjectsOfType<AudioSource>()) {
+        if (!source->isPlaying() || !source->enabled() || source->clip.empty()) continue;
+        const bool bound = std::any_of(bound_.begin(), bound_.end(),
+                                       [&](const Bound& b) { return b.source.get() == source; });
+        if (bound) continue;
+        if (const auto sound = clip(runtime, source->clip)) {
             bound_.push_back({Ref<AudioSource>(source),
                               mixer_->start(sound, settingsOf(runtime, *source, 1.0f))});
         }
     }
+    // A clip that played to its end stays bound while its source counts as playing (sources
+    // do not know clip lengths), so it is not started again.
     std::erase_if(bound_, [&](const Bound& b) {
         const AudioSource* s = b.source.get();
-        if (s && s->isPlaying() && s->isActiveAndEnabled() && mixer_->playing(b.voice)) {
-            mixer_->update(b.voice, settingsOf(runtime, *s, 1.0f));
-            return false;
+        if (!s || !s->isPlaying() || !s->isActiveAndEnabled()) {
+            mixer_->stop(b.voice);
+            return true;
         }
-        mixer_->stop(b.voice);
-        return true;
+        mixer_->update(b.voice, settingsOf(runtime, *s, 1.0f));
+        return false;
     });
     mixer_->setPaused(!audio.audible());
 }
