@@ -121,8 +121,8 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
 
 // The player quits and opens the app again. A fresh store is all the installation has, so it
 // carries over as it is; a store file is opened again, as a new start of the app reads it.
-PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
-                                        LogSink& listener, const RunWindow* window) {
+PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o, LogSink& listener,
+                                        const RunWindow* window) {
     Runtime& rt = game.relaunch();
     rt.log().addSink(&listener);
     if (window) window->attach(rt);
@@ -162,9 +162,7 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err, const RunWi
     // The runner listens from before the first scene loads, so its errors count all of them.
     std::optional<PlaytestRunner> runner;
     if (script) {
-        auto relaunch = [&](LogSink& listener) {
-            return relaunchGame(game, o, listener, window);
-        };
+        auto relaunch = [&](LogSink& listener) { return relaunchGame(game, o, listener, window); };
         PlaytestRunner::Settings settings{o.conditions.effectiveFrameTime(), o.frames, o.seconds,
                                           relaunch};
         if (window) {
@@ -200,8 +198,8 @@ void RunOptions::addOptions(CLI::App& run) {
     run.footer(kScriptHelp);
     run.add_option("--content", content, "Content folder (default: the built-in content)")
         ->check(CLI::ExistingDirectory);
-    auto* sceneOption =
-        run.add_option("--scene", scene, "Start in the scene of this name (default: build index 0)");
+    auto* sceneOption = run.add_option("--scene", scene,
+                                       "Start in the scene of this name (default: build index 0)");
     run.add_option("--build-index", buildIndex, "Start in the scene of this build index")
         ->check(CLI::NonNegativeNumber)
         ->excludes(sceneOption);
