@@ -10,20 +10,27 @@ namespace {
 
 constexpr const char* kVersion = "#version 330 core\nprecision highp float;\n";
 
+// Throws with the driver's log when a compile or link step failed; `object` is deleted first.
+void require(GLuint object, GLenum status, void (*getIv)(GLuint, GLenum, GLint*),
+             void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), void (*remove)(GLuint),
+             const char* failed) {
+    GLint ok = 0;
+    getIv(object, status, &ok);
+    if (ok) return;
+    char log[1024] = {};
+    getLog(object, sizeof log, nullptr, log);
+    remove(object);
+    throw ClientError(std::string("a shader did not ") + failed + ": " + log);
+}
+
 GLuint compile(GLenum kind, const std::string& source) {
     const GLuint shader = glCreateShader(kind);
     const std::string full = kVersion + source;
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw ClientError(std::string("a shader did not compile: ") + log);
-    }
+    require(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+            "compile");
     return shader;
 }
 
@@ -41,14 +48,8 @@ ShaderProgram::ShaderProgram(const std::string& vertexSource, const std::string&
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        glDeleteProgram(program_);
-        throw ClientError(std::string("a shader did not link: ") + log);
-    }
+    require(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+            "link");
 }
 
 ShaderProgram::~ShaderProgram() {
