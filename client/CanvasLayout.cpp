@@ -77,10 +77,17 @@ class Layouter {
                         scale});
         std::vector<Transform*> stacked;
         bool holdsPanel = false;
+        // Siblings placed by hand (some at a position of their own) are all placed by hand: one
+        // left at the origin is meant to sit there.
+        const auto& all = o.transform().children();
+        const bool placedByHand = std::any_of(all.begin(), all.end(), [](const Transform* c) {
+            return c->gameObject().activeSelf() && !c->gameObject().getComponent<RectTransform>() &&
+                   c->localPosition() != Vec3(0.0f);
+        });
         for (Transform* c : o.transform().children()) {
             const GameObject& child = c->gameObject();
             if (!child.activeSelf() || isLabelOf(child, o)) continue;
-            if (isStacked(child)) {
+            if (isStacked(child) && !placedByHand) {
                 stacked.push_back(c);
             } else if (!child.getComponent<RectTransform>() && c->childCount() > 0) {
                 holdsPanel = true;

@@ -37,8 +37,9 @@ struct CanvasNode {
 // Placement: with a RectTransform, by its anchors, pivot, anchored position and size (canvas
 // units, times the canvas scale factor); plus the transform's local position, which the game
 // moves whole groups by. An object without one covers its parent, shifted by its local
-// position, except for controls and labels at its parent's origin: those are stacked in a
-// centred column, in sibling order, at a standard size, and a label inside a button fills it.
+// position, except for controls and labels at its parent's origin among siblings that are all
+// there: those are stacked in sibling order at a standard size (a centred column, a grid of
+// many tiles, a row along the bottom beside a page), and a label inside a button fills it.
 std::vector<CanvasNode> layoutCanvases(Runtime& runtime, int width, int height);
 
 }  // namespace offroad

@@ -111,6 +111,21 @@ TEST_F(CanvasTest, ControlsWithoutLayoutStackInAColumnInSiblingOrder) {
     EXPECT_EQ(label->rect.max, first->rect.max);
 }
 
+TEST_F(CanvasTest, SiblingsPlacedByHandStayWhereTheyArePut) {
+    load(R"(
+      {"name": "Lever", "children": [
+        {"name": "Knob", "components": [{"type": "Image", "sprite": "Knob"}]},
+        {"name": "High", "position": [0, 140, 0], "components": [{"type": "Button"},
+          {"type": "Image", "sprite": "Slot"}]}
+      ]}
+    )");
+    const CanvasNode* knob = node("Canvas/Lever/Knob");
+    const CanvasNode* high = node("Canvas/Lever/High");
+    ASSERT_TRUE(knob && high);
+    EXPECT_EQ(knob->rect.center(), Vec2(400, 200));
+    EXPECT_EQ(high->rect.center(), Vec2(400, 130));  // 140 units up at half a pixel each
+}
+
 constexpr const char* kControls = R"(
   {"name": "Play", "components": [{"type": "RectTransform", "anchoredPosition": [-400, 0]},
     {"type": "Button"}]},
