@@ -11,9 +11,12 @@
 
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/RouteCheck.h"
+#include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/services/OrvaneSettings.h"
 #include "game/ui/LangCheck.h"
 #include "game/ui/LangFile.h"
 
@@ -117,8 +120,11 @@ void checkScenes(const fs::path& root, Problems& problems) {
         add(problems, e);
         return;
     }
-    for (const fs::path& file : files.listed)
-        loadScene(root, file, problems);
+    for (const fs::path& file : files.listed) {
+        loadScene(root, file, problems, [&](const std::vector<GameObject*>& made) {
+            checkRoutes(made, file.string(), problems);
+        });
+    }
     for (const fs::path& file : files.unlisted) {
         problems.push_back({file.string(), "", "not in the build list", true});
         loadScene(root, file, problems);
@@ -149,9 +155,11 @@ void checkLocalisation(const fs::path& root, Problems& problems) {
     problems.insert(problems.end(), found.begin(), found.end());
 }
 
-// The engine's settings files read. They name layers, so the build list must read first; when
-// it does not, the scene check says so.
+// The publisher settings read, and every switched-on network has its key and unit identifiers.
+// The engine's settings files read too; they name layers, so the build list must read first;
+// when it does not, the scene check says so.
 void checkSettings(const fs::path& root, Problems& problems) {
+    OrvaneSettings::read(OrvaneSettings::fileIn(root), problems);
     Runtime rt;
     try {
         loadBuildList(rt, root);
@@ -199,9 +207,8 @@ ExitCode runCheck(const fs::path& root, std::ostream& out) {
 
 const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
-        {"json", checkJsonSyntax},
-        {"scenes", checkScenes},
-        {"settings", checkSettings},
+        {"json", checkJsonSyntax},           {"scenes", checkScenes},
+        {"settings", checkSettings},         {"terrains", checkTerrains},
         {"localisation", checkLocalisation},
     };
     return checks;

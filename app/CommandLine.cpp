@@ -13,7 +13,8 @@ Exit codes:
      prefs get or delete of a key that is not set
   2  usage: a bad flag or value, a script file that does not parse, an unknown scene
   3  content: the build list or the first scene failed to load
-  4  the preferences store could not be opened or written
+  4  the preferences store could not be reached (a folder, no permission, locked),
+     or a change to it could not be saved even on a second try
   5  play: no display, no OpenGL 3.3, or a build without the window
 
 "offroad COMMAND --help" tells more of each command.)";
@@ -31,6 +32,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addPlayCommand(app, io);
     addCheckCommand(app, io);
     addPrefsCommand(app, io);
+    addTerrainCommand(app, io);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -44,7 +46,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return toInt(ExitCode::Failed);
     }
     if (app.get_subcommands().empty()) {
-        err << "offroad: name a command: run, play, check or prefs (see offroad --help)\n";
+        err << "offroad: name a command: run, play, check, prefs or terrain (see offroad --help)\n";
         return toInt(ExitCode::Usage);
     }
     return toInt(io.result);

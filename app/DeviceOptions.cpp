@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "app/OptionRange.h"
+
 #include "engine/platform/DeviceInfo.h"
 #include "engine/scene/Runtime.h"
 
@@ -33,14 +35,16 @@ std::optional<ScreenSize> parseScreen(const std::string& text) {
 }  // namespace
 
 void DeviceOverrides::addOptions(CLI::App& command) {
-    command.add_option("--memory", memoryMB, "Device memory in MB")
-        ->check(CLI::PositiveNumber)
+    // A terabyte and a thousand cores: far beyond any phone, well within an int.
+    command.add_option("--memory", memoryMB, "Device memory in MB, 1 to 1048576")
+        ->check(numberIn(1, 1048576, "megabytes", true))
         ->group("Device");
-    command.add_option("--graphics-memory", graphicsMemoryMB, "Graphics memory in MB")
-        ->check(CLI::PositiveNumber)
+    command
+        .add_option("--graphics-memory", graphicsMemoryMB, "Graphics memory in MB, 1 to 1048576")
+        ->check(numberIn(1, 1048576, "megabytes", true))
         ->group("Device");
-    command.add_option("--cores", cores, "Processor count")
-        ->check(CLI::PositiveNumber)
+    command.add_option("--cores", cores, "Processor count, 1 to 1024")
+        ->check(numberIn(1, 1024, "cores", true))
         ->group("Device");
     command
         .add_option("--language", language,

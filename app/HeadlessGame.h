@@ -30,14 +30,21 @@ class HeadlessGame {
     Runtime& relaunch();
     // Totals over every runtime this game has had, the running one included.
     long errorsLogged() const { return errors_.count; }
+    // Changes to the preferences that the store reported lost (it logs each as an error).
+    long storeErrors() const { return errors_.store; }
     long framesPlayed() const;
     double gameTimePlayed() const;
 
   private:
-    // Counts engine errors for the end-of-run line.
+    // Counts engine errors for the end-of-run line, and the store's for the exit code.
     struct ErrorCounter final : LogSink {
-        void write(const LogRecord& record) override { count += record.level == LogLevel::Error; }
+        void write(const LogRecord& record) override {
+            if (record.level != LogLevel::Error) return;
+            ++count;
+            store += record.category == "prefs";
+        }
         long count = 0;
+        long store = 0;
     };
 
     void startRuntime();

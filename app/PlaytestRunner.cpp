@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/PlaytestDriver.h"
 #include "app/PlaytestInput.h"
 #include "app/ScriptObjects.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "game/flow/PauseResumeMenu.h"
 
 namespace offroad {
 
@@ -92,7 +94,8 @@ double magnitude(const nlohmann::json& v) {
 
 bool holds(const Condition& c, const Reading& r) {
     if (!r.missing.empty()) return false;
-    const bool rotation = c.subject.kind == Subject::Kind::Rotation;
+    const bool rotation =
+        c.subject.kind == Subject::Kind::Rotation || c.subject.kind == Subject::Kind::LocalRotation;
     const auto d = rotation ? rotationDistance(r.value, c.expected) : distance(r.value, c.expected);
     const double slack = rotation ? kRotationSlack : kEqualSlack * magnitude(c.expected);
     switch (c.compare) {
@@ -293,6 +296,56 @@ class PlaytestRunner::Session {
         check(settings_.screenshot(*rt_, shot.file));
     }
 
+    // Drives until the last waypoint is reached or a level outcome flag is set; later lines wait.
+    void perform(const ScriptStep&, const Drive& drive) {
+        DriverSettings settings;
+        settings.speed = static_cast<float>(drive.speedKmh / 3.6);
+        settings.timeoutSeconds = static_cast<float>(drive.timeout);
+        RouteDriver driver(*rt_, routeOf(drive), settings);
+        for (;;) {
+            if (const char* flag = outcomeFlag()) {
+                driver.letGo();
+                rt_->log().event("drive", fmt::format("stopped: the level's {} is set", flag));
+                return;
+            }
+            const RouteDriver::State state = driver.beforeFrame();
+            if (state == RouteDriver::State::Done) return;
+            if (state == RouteDriver::State::Failed) throw StepFailed{driver.problem()};
+            frame();
+        }
+    }
+
+    // The waypoints a drive line names: the children of its path in sibling order, or the
+    // object itself.
+    std::vector<Waypoint> routeOf(const Drive& drive) {
+        GameObject* o = findScriptObject(*rt_, drive.path);
+        const bool route = drive.target == Drive::Target::Route;
+        const char* wanted = route ? "an active route object whose children are its waypoints"
+                                   : "an active object to drive to";
+        if (!o)
+            throw StepFailed{
+                fmt::format("expected {}; there is no object named \"{}\"", wanted, drive.path)};
+        if (!o->activeInHierarchy())
+            throw StepFailed{fmt::format("expected {}; {} is inactive", wanted, o->path())};
+        if (!route) return {{o->name(), o->transform().position()}};
+        std::vector<Waypoint> waypoints;
+        for (const Transform* child : o->transform().children())
+            waypoints.push_back({child->gameObject().name(), child->position()});
+        if (waypoints.empty())
+            throw StepFailed{fmt::format("expected {}; {} has no children", wanted, o->path())};
+        return waypoints;
+    }
+
+    // The level controller's outcome flag that is set, if any; outside a level there is none.
+    const char* outcomeFlag() const {
+        const GameObject* canvas = rt_->find("GameCanvas");
+        const auto* menu = canvas ? canvas->getComponent<PauseResumeMenu>() : nullptr;
+        if (!menu) return nullptr;
+        if (menu->GameFinished) return "GameFinished";
+        if (menu->GameFailed) return "GameFailed";
+        return nullptr;
+    }
+
     void perform(const ScriptStep& step, const Print& print) {
         say(step, fmt::format("{} = {}", print.subject.text(), format(read(print.subject))));
     }
@@ -320,6 +373,9 @@ class PlaytestRunner::Session {
             case K::ActiveSelf:
             case K::Position:
             case K::Rotation:
+            case K::LocalPosition:
+            case K::LocalRotation:
+            case K::LocalScale:
                 return readObject(s);
             case K::Exists:
                 return {findScriptObject(*rt_, s.path) != nullptr, {}};
@@ -359,6 +415,12 @@ class PlaytestRunner::Session {
                 return {o->activeSelf(), {}};
             case Subject::Kind::Position:
                 return {vectorValue(o->transform().position()), {}};
+            case Subject::Kind::LocalPosition:
+                return {vectorValue(o->transform().localPosition()), {}};
+            case Subject::Kind::LocalRotation:
+                return {vectorValue(o->transform().localEulerAngles()), {}};
+            case Subject::Kind::LocalScale:
+                return {vectorValue(o->transform().localScale()), {}};
             default:
                 return {vectorValue(o->transform().eulerAngles()), {}};
         }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/NumberText.h"
+#include "app/OptionRange.h"
 #include "app/PreferencesOptions.h"
 #include "engine/scene/ComponentType.h"
 
@@ -192,43 +193,82 @@ Subject fieldSubject(const std::string& ref) {
     return s;
 }
 
+// What follows a value's word.
+enum class Operand { None, Path, Key, Text };
+
+struct ValueWord {
+    std::string_view word;
+    Subject::Kind kind;
+    Operand operand;
+    std::string_view usage;    // as --help shows it
+    std::string_view summary;  // what it reads
+};
+
+// Every value a script reads but fields, which "field PATH:Component.Field" (or the path with
+// its colon alone) names. The parser, the printed names and --help all come from here.
+const std::vector<ValueWord>& valueWords() {
+    using K = Subject::Kind;
+    using O = Operand;
+    static const std::vector<ValueWord> words = {
+        {"pref", K::Pref, O::Key, "pref KEY", "a preferences value, null when not set"},
+        {"active", K::Active, O::Path, "active PATH", "active in the hierarchy"},
+        {"activeSelf", K::ActiveSelf, O::Path, "activeSelf PATH", "its own active flag"},
+        {"exists", K::Exists, O::Path, "exists PATH", "there and not destroyed"},
+        {"position", K::Position, O::Path, "position PATH", "world position"},
+        {"rotation", K::Rotation, O::Path, "rotation PATH", "world rotation, Euler degrees"},
+        {"localPosition", K::LocalPosition, O::Path, "localPosition PATH",
+         "position in its parent"},
+        {"localRotation", K::LocalRotation, O::Path, "localRotation PATH",
+         "rotation in its parent, Euler degrees"},
+        {"localScale", K::LocalScale, O::Path, "localScale PATH", "scale in its parent"},
+        {"scene", K::Scene, O::None, "scene", "the active scene's name"},
+        {"buildIndex", K::BuildIndex, O::None, "buildIndex", "the active scene's build index"},
+        {"time", K::Time, O::None, "time", "scaled game time"},
+        {"timescale", K::TimeScale, O::None, "timescale", "the time scale"},
+        {"frame", K::Frame, O::None, "frame", "frames played"},
+        {"errors", K::Errors, O::None, "errors", "engine errors logged"},
+        {"logged", K::Logged, O::Text, "logged \"TEXT\"", "an event-log line holds the text"},
+        {"timesLogged", K::TimesLogged, O::Text, "timesLogged \"TEXT\"",
+         "how many event-log lines hold it"},
+    };
+    return words;
+}
+
+const ValueWord* valueWord(Subject::Kind kind) {
+    for (const ValueWord& v : valueWords()) {
+        if (v.kind == kind) return &v;
+    }
+    return nullptr;
+}
+
+template <class Row>
+std::string wordList(const std::vector<Row>& rows) {
+    std::string out;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out += std::string(i == 0                 ? ""
+                           : i + 1 == rows.size() ? " or "
+                                                  : ", ") +
+               std::string(rows[i].word);
+    return out;
+}
+
 Subject parseSubject(Words& w) {
     const Token& word = w.nextToken("a value to read (field, pref, active, position, scene...)");
     const std::string& kw = word.text;
-    using K = Subject::Kind;
-    auto withPath = [&](K kind, std::string_view what) {
-        Subject s;
-        s.kind = kind;
-        s.path = w.next(what);
-        return s;
-    };
-    auto plain = [](K kind) {
-        Subject s;
-        s.kind = kind;
-        return s;
-    };
     if (word.quoted) throw LineError{fmt::format("expected a value to read, got \"{}\"", kw)};
     if (kw == "field") return fieldSubject(w.next("a field as OBJECT:Component.Field"));
     if (kw.find(':') != std::string::npos) return fieldSubject(kw);
-    if (kw == "pref") return withPath(K::Pref, "a preferences key");
-    if (kw == "active") return withPath(K::Active, "an object path");
-    if (kw == "activeSelf") return withPath(K::ActiveSelf, "an object path");
-    if (kw == "position") return withPath(K::Position, "an object path");
-    if (kw == "rotation") return withPath(K::Rotation, "an object path");
-    if (kw == "logged") return withPath(K::Logged, "a text to look for");
-    if (kw == "timesLogged") return withPath(K::TimesLogged, "a text to look for");
-    if (kw == "exists") return withPath(K::Exists, "an object path");
-    if (kw == "scene") return plain(K::Scene);
-    if (kw == "buildIndex") return plain(K::BuildIndex);
-    if (kw == "time") return plain(K::Time);
-    if (kw == "timescale") return plain(K::TimeScale);
-    if (kw == "frame") return plain(K::Frame);
-    if (kw == "errors") return plain(K::Errors);
+    for (const ValueWord& v : valueWords()) {
+        if (v.word != kw) continue;
+        Subject s;
+        s.kind = v.kind;
+        if (v.operand == Operand::Path) s.path = w.next("an object path");
+        if (v.operand == Operand::Key) s.path = w.next("a preferences key");
+        if (v.operand == Operand::Text) s.path = w.next("a text to look for");
+        return s;
+    }
     throw LineError{
-        fmt::format("unknown value \"{}\"; expected field, pref, active, activeSelf, exists, "
-                    "position, rotation, scene, buildIndex, time, timescale, frame, errors, "
-                    "logged or timesLogged",
-                    kw)};
+        fmt::format("unknown value \"{}\"; expected field, {}", kw, wordList(valueWords()))};
 }
 
 std::optional<Compare> toCompare(const Token& token) {
@@ -424,41 +464,112 @@ ScriptCommand parsePrefCommand(Words& w, bool set) {
         numberOrProblem([&](const std::string& t) { return parsePreferenceValue(type, t); }, text)};
 }
 
+ScriptCommand parseClick(Words& w) {
+    Click click{w.next("the object path of a button")};
+    w.finish();
+    return click;
+}
+
+ScriptCommand parseRelaunch(Words& w) {
+    w.finish();
+    return Relaunch{};
+}
+
+ScriptCommand parsePrint(Words& w) {
+    Print print{parseSubject(w)};
+    w.finish();
+    return print;
+}
+
+ScriptCommand parseScreenshot(Words& w) {
+    Screenshot shot{w.next("a PNG file to save the picture in")};
+    w.finish();
+    return shot;
+}
+
+// "drive route PATH [speed KMH] [timeout SECONDS]", "drive to PATH [...]".
+ScriptCommand parseDrive(Words& w) {
+    Drive drive;
+    if (w.accept("route")) {
+        drive.target = Drive::Target::Route;
+    } else if (w.accept("to")) {
+        drive.target = Drive::Target::Object;
+    } else {
+        throw LineError{"expected \"drive route PATH\" or \"drive to PATH\""};
+    }
+    drive.path = w.next("the object path to drive to");
+    while (!w.atEnd()) {
+        if (w.accept("speed")) {
+            const std::string text = w.next("a speed in km/h");
+            const auto kmh = toNumber(text);
+            if (!kmh || *kmh <= 0)
+                throw LineError{fmt::format("expected a speed in km/h above 0, got \"{}\"", text)};
+            drive.speedKmh = *kmh;
+        } else if (w.accept("timeout")) {
+            drive.timeout = w.seconds("a timeout");
+        } else {
+            throw LineError{fmt::format("unexpected \"{}\"; expected speed KMH or timeout SECONDS",
+                                        w.peek().text)};
+        }
+    }
+    return drive;
+}
+
+struct CommandWord {
+    std::string_view word;
+    ScriptCommand (*parse)(Words&);
+    std::string_view usage;    // as --help shows it; alternatives on lines of their own
+    std::string_view summary;  // what it does
+};
+
+using A = InputAction::Action;
+
+// Every command of the language. The parser, its complaint about an unknown command and --help
+// all come from here; a new command is a row, its ScriptCommand and the runner's perform().
+const std::vector<CommandWord>& commandWords() {
+    static const std::vector<CommandWord> words = {
+        {"wait", parseWait,
+         "wait SECONDS | wait N frames\nwait until CONDITION [timeout SECONDS (default 30)]",
+         "play frames for a time, or until the condition holds"},
+        {"click", parseClick, "click PATH", "the button on that object"},
+        {"press", [](Words& w) { return parseInput(w, A::Press); },
+         "press key NAME | press control PATH", "a key, or the HUD control on that object"},
+        {"release", [](Words& w) { return parseInput(w, A::Release); },
+         "release key NAME | release control PATH", "let go"},
+        {"hold", [](Words& w) { return parseInput(w, A::Hold); },
+         "hold key NAME SECONDS | hold control PATH SECONDS", "down for that long"},
+        {"tap", [](Words& w) { return parseInput(w, A::Tap); }, "tap key NAME | tap control PATH",
+         "down for one frame"},
+        {"send", parseSend,
+         "send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]",
+         "a named message"},
+        {"set",
+         [](Words& w) { return w.accept("field") ? parseSetField(w) : parsePrefCommand(w, true); },
+         "set pref KEY int|float VALUE\nset field PATH:Component.Field VALUE",
+         "write the store, or a field as a scene file sets it"},
+        {"delete", [](Words& w) { return parsePrefCommand(w, false); }, "delete pref KEY",
+         "delete a key"},
+        {"relaunch", parseRelaunch, "relaunch", "quit and start again on the same preferences"},
+        {"expect", [](Words& w) -> ScriptCommand { return Expect{parseCondition(w)}; },
+         "expect CONDITION", "fail unless it holds"},
+        {"print", parsePrint, "print VALUE", "log the value"},
+        {"drive", parseDrive,
+         "drive route PATH [speed KMH (default 25)] [timeout SECONDS (default 120)]\n"
+         "drive to PATH [speed KMH] [timeout SECONDS]",
+         "the \"Player\" vehicle through its controls along PATH's children, or to PATH"},
+        {"screenshot", parseScreenshot, "screenshot FILE",
+         "save the window's picture as PNG (offroad play; a headless run notes it)"},
+    };
+    return words;
+}
+
 ScriptCommand parseCommand(Words& w) {
     const std::string verb = w.next("a command");
-    using A = InputAction::Action;
-    if (verb == "wait") return parseWait(w);
-    if (verb == "press") return parseInput(w, A::Press);
-    if (verb == "release") return parseInput(w, A::Release);
-    if (verb == "hold") return parseInput(w, A::Hold);
-    if (verb == "tap") return parseInput(w, A::Tap);
-    if (verb == "send") return parseSend(w);
-    if (verb == "set") return w.accept("field") ? parseSetField(w) : parsePrefCommand(w, true);
-    if (verb == "delete") return parsePrefCommand(w, false);
-    if (verb == "click") {
-        Click click{w.next("the object path of a button")};
-        w.finish();
-        return click;
-    }
-    if (verb == "relaunch") {
-        w.finish();
-        return Relaunch{};
-    }
-    if (verb == "expect") return Expect{parseCondition(w)};
-    if (verb == "screenshot") {
-        Screenshot shot{w.next("a PNG file to save the picture in")};
-        w.finish();
-        return shot;
-    }
-    if (verb == "print") {
-        Print print{parseSubject(w)};
-        w.finish();
-        return print;
+    for (const CommandWord& c : commandWords()) {
+        if (c.word == verb) return c.parse(w);
     }
     throw LineError{
-        fmt::format("unknown command \"{}\"; expected wait, click, press, release, hold, tap, "
-                    "send, set, delete, relaunch, expect, print or screenshot",
-                    verb)};
+        fmt::format("unknown command \"{}\"; expected {}", verb, wordList(commandWords()))};
 }
 
 // The words of a line as the event log shows them: quoted texts quoted again.
@@ -558,18 +669,17 @@ std::string formatExpected(const nlohmann::json& value) {
 }  // namespace
 
 void RunConditions::addOptions(CLI::App& command) {
-    // CLI11's own positive-number check spells out the whole range of a double when it fails.
-    const CLI::Validator positiveSeconds(
-        [](std::string& text) {
-            const auto seconds = toNumber(text);
-            return seconds && *seconds > 0 ? std::string()
-                                           : "expected seconds above 0, got \"" + text + "\"";
-        },
-        "SECONDS");
     device.addOptions(command);
-    command.add_option("--frame-time", frameTime, "Real seconds a frame takes (default 1/60)")
-        ->check(positiveSeconds);
+    command
+        .add_option("--frame-time", frameTime,
+                    fmt::format("Real seconds a frame takes, {} to {} (default 1/60)",
+                                RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime))
+        ->check(numberIn(RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime, "seconds"));
     command.add_option("--seed", seed, "Seed of the game's random numbers (default 1)");
+    command.add_option("--sdk", sdkSettings,
+                       "How the SDK stand-ins behave: a JSON file (see docs/services.md)");
+    command.add_option("--publisher-settings", publisherSettings,
+                       "Play on this publisher settings file instead of the content's");
 }
 
 void RunConditions::fillFrom(const RunConditions& other) {
@@ -583,6 +693,8 @@ void RunConditions::fillFrom(const RunConditions& other) {
     fill(device.screen, other.device.screen);
     fill(frameTime, other.frameTime);
     fill(seed, other.seed);
+    fill(sdkSettings, other.sdkSettings);
+    fill(publisherSettings, other.publisherSettings);
 }
 
 ScriptError::ScriptError(std::vector<std::string> problems)
@@ -630,44 +742,66 @@ std::string_view toString(Compare compare) {
 }
 
 std::string Subject::text() const {
-    using K = Kind;
-    switch (kind) {
-        case K::Field: {
-            std::string out = fmt::format("field {}:{}.{}", path, component, field);
-            for (std::size_t i : indexes)
-                out += fmt::format("[{}]", i);
-            return out;
-        }
-        case K::Pref:
-            return "pref " + path;
-        case K::Active:
-            return "active " + path;
-        case K::ActiveSelf:
-            return "activeSelf " + path;
-        case K::Position:
-            return "position " + path;
-        case K::Rotation:
-            return "rotation " + path;
-        case K::Logged:
-            return "logged " + quoted(path);
-        case K::TimesLogged:
-            return "timesLogged " + quoted(path);
-        case K::Exists:
-            return "exists " + path;
-        case K::Scene:
-            return "scene";
-        case K::BuildIndex:
-            return "buildIndex";
-        case K::Time:
-            return "time";
-        case K::TimeScale:
-            return "timescale";
-        case K::Frame:
-            return "frame";
-        case K::Errors:
-            return "errors";
+    if (kind == Kind::Field) {
+        std::string out = fmt::format("field {}:{}.{}", path, component, field);
+        for (std::size_t i : indexes)
+            out += fmt::format("[{}]", i);
+        return out;
+    }
+    const ValueWord* v = valueWord(kind);
+    if (!v) return "?";
+    switch (v->operand) {
+        case Operand::None:
+            return std::string(v->word);
+        case Operand::Path:
+        case Operand::Key:
+            return std::string(v->word) + " " + path;
+        case Operand::Text:
+            return std::string(v->word) + " " + quoted(path);
     }
     return "?";
+}
+
+std::vector<ScriptKeyword> scriptCommands() {
+    std::vector<ScriptKeyword> out;
+    for (const CommandWord& c : commandWords())
+        out.push_back({c.word, c.usage, c.summary});
+    return out;
+}
+
+std::vector<ScriptKeyword> scriptValues() {
+    std::vector<ScriptKeyword> out{
+        {"field", "[field] PATH:Component.Field[INDEX]", "a component field"}};
+    for (const ValueWord& v : valueWords())
+        out.push_back({v.word, v.usage, v.summary});
+    return out;
+}
+
+std::string scriptHelp() {
+    std::string out =
+        "Playtest scripts (--script FILE), one command a line, '#' starts a comment;\n"
+        "\"at SECONDS COMMAND\" holds a command until that much real time into the run.\n"
+        "Commands:\n";
+    for (const CommandWord& c : commandWords()) {
+        std::string_view usage = c.usage;
+        for (std::size_t nl; (nl = usage.find('\n')) != std::string_view::npos;
+             usage.remove_prefix(nl + 1))
+            out += fmt::format("  {}\n", usage.substr(0, nl));
+        out += fmt::format("  {}\n      {}\n", usage, c.summary);
+    }
+    out +=
+        "CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, \"tolerance T\",\n"
+        "default 0.01); without OP it means == EXPECTED, without EXPECTED == true.\n"
+        "VALUE is one of:\n";
+    for (const ScriptKeyword& v : scriptValues())
+        out += fmt::format("  {:<38}{}\n", v.usage, v.summary);
+    out +=
+        "PATH is an object name or Root/Child; inactive objects are found by their full path.\n"
+        "\"#! --language Turkish\" lines at the top set the run's device, screen, seed and frame\n"
+        "time; options given on the command line take precedence.\n"
+        "A failed expectation or a timed-out wait ends the run with exit code 1 and names the\n"
+        "script line, what it expected and what it saw. See docs/playtest.md.";
+    return out;
 }
 
 std::string Condition::text() const {

@@ -36,6 +36,10 @@ struct RunConditions {
     DeviceOverrides device;
     std::optional<float> frameTime;
     std::optional<std::uint64_t> seed;
+    // How the SDK stand-ins behave (a JSON file; a script's path is taken from its folder).
+    std::optional<std::filesystem::path> sdkSettings;
+    // Publisher settings to play on instead of the content's own.
+    std::optional<std::filesystem::path> publisherSettings;
 
     void addOptions(CLI::App& command);
     // Takes every value this leaves unset from `other`.
@@ -62,6 +66,9 @@ struct Subject {
         Logged,       // whether an event-log line holding the text has appeared
         TimesLogged,  // how many event-log lines so far hold the text
         Exists,       // an object is there, active or not, and not destroyed
+        LocalPosition,
+        LocalRotation,  // Euler degrees
+        LocalScale,
     };
     Kind kind = Kind::Scene;
     std::string path;  // object path, preferences key or logged text
@@ -145,8 +152,20 @@ struct Print {
     Subject subject;
 };
 
+// Drives the "Player" vehicle through the player's own controls: along the children of `path`,
+// in sibling order, or to the object itself.
+struct Drive {
+    static constexpr double kDefaultSpeedKmh = 25.0;
+    static constexpr double kDefaultTimeout = 120.0;
+    enum class Target { Route, Object };
+    Target target = Target::Route;
+    std::string path;
+    double speedKmh = kDefaultSpeedKmh;
+    double timeout = kDefaultTimeout;  // real seconds
+};
+
 using ScriptCommand = std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref,
-                                   DeletePref, SetField, Relaunch, Expect, Print, Screenshot>;
+                                   DeletePref, SetField, Relaunch, Expect, Print, Drive, Screenshot>;
 
 struct ScriptStep {
     int line = 0;
@@ -176,6 +195,18 @@ class ScriptError : public std::runtime_error {
 // checked against the registered component types.
 PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName);
 PlaytestScript loadPlaytest(const std::filesystem::path& file);
+
+// The words of the language, for --help and for checking the documentation against: each
+// command, and each value a script reads, with its usage and what it does.
+struct ScriptKeyword {
+    std::string_view word;
+    std::string_view usage;
+    std::string_view summary;
+};
+std::vector<ScriptKeyword> scriptCommands();
+std::vector<ScriptKeyword> scriptValues();
+// The summary `offroad run --help` ends with.
+std::string scriptHelp();
 
 // A comparison as a script writes it: "==", "~"...
 std::string_view toString(Compare compare);

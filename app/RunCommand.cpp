@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,9 +15,11 @@
 #include "app/DeviceOptions.h"
 #include "app/GameContent.h"
 #include "app/HeadlessGame.h"
+#include "app/OptionRange.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
 #include "app/RunGame.h"
+#include "app/ServiceOptions.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -28,30 +32,6 @@ namespace {
 
 constexpr double kDefaultSeconds = 10.0;
 constexpr int kStartUpBuildIndex = 0;
-
-constexpr const char* kScriptHelp = R"(
-Playtest scripts (--script FILE), one command a line, '#' starts a comment;
-"at SECONDS COMMAND" holds a command until that much real time into the run:
-  wait 1.5s | wait 30 frames | wait until CONDITION [timeout SECONDS (default 30)]
-  click PATH                              the button on that object
-  press|release|tap key NAME | hold key NAME SECONDS
-  press|release|tap control PATH | hold control PATH SECONDS     a HUD control
-  send PATH MESSAGE [int N | float X | bool B | text T | vector X Y Z | object PATH]
-  set pref KEY int|float VALUE | delete pref KEY
-  set field PATH:Component.Field VALUE    as a scene file sets it
-  relaunch                                quit and start again on the same preferences
-  expect CONDITION | print VALUE
-  screenshot FILE                         save the window's picture (offroad play) as PNG
-CONDITION is VALUE [OP EXPECTED]; OP is == != < <= > >= or ~ (near, "tolerance T",
-default 0.01); without OP it means == EXPECTED, without EXPECTED == true.
-VALUE is [field] PATH:Component.Field[INDEX] | pref KEY | active PATH | activeSelf PATH
-  | exists PATH | position PATH | rotation PATH | scene | buildIndex | time | timescale
-  | frame | errors | logged "TEXT" | timesLogged "TEXT"
-PATH is an object name or Root/Child; inactive objects are found by their full path.
-"#! --language Turkish" lines at the top set the run's device, screen, seed and frame
-time; options given on the command line take precedence.
-A failed expectation or a timed-out wait ends the run with exit code 1 and names the
-script line, what it expected and what it saw. See docs/playtest.md.)";
 
 // Prints every problem of a content file that failed to load.
 void report(const SceneError& e, std::ostream& err) {
@@ -83,6 +63,19 @@ void logStart(Runtime& rt, const RunOptions& o, const SceneEntry& start) {
                               device.systemLanguage, screen.width, screen.height));
 }
 
+// Each limit is within range on its own, but a long run at a short frame time would still take
+// days; the frame time may come from the script, so this is checked once both are known.
+std::optional<std::string> tooManyFrames(const RunOptions& o) {
+    const double seconds = o.seconds.value_or(kDefaultSeconds);
+    const float frameTime = o.conditions.effectiveFrameTime();
+    const double frames = std::ceil(seconds / frameTime);
+    if (o.frames || frames <= static_cast<double>(RunLimits::kMaxFrames)) return std::nullopt;
+    return fmt::format(
+        "{} s at a frame time of {} s take {} frames; a run takes at most {} "
+        "(lower --seconds or raise --frame-time)",
+        seconds, frameTime, frames, RunLimits::kMaxFrames);
+}
+
 // A run without a script: a number of frames, or seconds of real time.
 void runFor(Runtime& rt, const RunOptions& o) {
     const float frameTime = o.conditions.effectiveFrameTime();
@@ -109,6 +102,7 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
         report(e, err);
         return ExitCode::Content;
     }
+    if (!o.services.applyTo(rt, o.conditions, o.prefs.fresh, err)) return ExitCode::Usage;
     const SceneEntry* start = startScene(o, rt.scenes(), err);
     if (!start) return ExitCode::Usage;
     logStart(rt, o, *start);
@@ -150,7 +144,16 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err, const RunWi
             err << e.what() << '\n';
             return ExitCode::Usage;
         }
+        // A script names its settings files as they sit beside the script.
+        for (auto* file :
+             {&script->conditions.sdkSettings, &script->conditions.publisherSettings}) {
+            if (*file && (*file)->is_relative()) *file = o.script->parent_path() / **file;
+        }
         o.conditions.fillFrom(script->conditions);
+    }
+    if (auto problem = tooManyFrames(o)) {
+        err << "offroad: " << *problem << '\n';
+        return ExitCode::Usage;
     }
     HeadlessGame game(out);
     try {
@@ -191,29 +194,42 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err, const RunWi
     game.runtime().log().event(
         "run", fmt::format("ended after {} frames, {:.3f} s of game time, {} engine errors",
                            game.framesPlayed(), game.gameTimePlayed(), game.errorsLogged()));
+    // Progress the player would lose must not pass for a good run.
+    if (game.storeErrors() > 0 && result == ExitCode::Ok) {
+        err << fmt::format(
+            "offroad: {} changes to the preferences did not reach the store; see "
+            "the prefs errors in the event log\n",
+            game.storeErrors());
+        result = ExitCode::Store;
+    }
     return result;
 }
 
 void RunOptions::addOptions(CLI::App& run) {
-    run.footer(kScriptHelp);
+    run.footer("\n" + scriptHelp());
     run.add_option("--content", content, "Content folder (default: the built-in content)")
         ->check(CLI::ExistingDirectory);
     auto* sceneOption = run.add_option("--scene", scene,
                                        "Start in the scene of this name (default: build index 0)");
     run.add_option("--build-index", buildIndex, "Start in the scene of this build index")
-        ->check(CLI::NonNegativeNumber)
+        ->check(numberIn(0, std::numeric_limits<int>::max(), "a build index", true))
         ->excludes(sceneOption);
     auto* secondsOption =
         run.add_option("--seconds", seconds,
-                       "Run for this much real time (default for run: 10; with --script: a limit)")
-            ->check(CLI::PositiveNumber);
-    run.add_option("--frames", frames, "Run for this many frames (with --script: a limit)")
-        ->check(CLI::PositiveNumber)
+                       fmt::format("Run for this much real time, {} to {} (default for run: 10; "
+                                   "with --script: a limit)",
+                                   RunLimits::kMinSeconds, RunLimits::kMaxSeconds))
+            ->check(numberIn(RunLimits::kMinSeconds, RunLimits::kMaxSeconds, "seconds"));
+    run.add_option("--frames", frames,
+                   fmt::format("Run for this many frames, 1 to {} (with --script: a limit)",
+                               RunLimits::kMaxFrames))
+        ->check(numberIn(1, RunLimits::kMaxFrames, "frames", true))
         ->excludes(secondsOption);
     conditions.addOptions(run);
     run.add_option("--script", script, "Play this playtest script (see below)")
         ->check(CLI::ExistingFile);
     prefs.addOptions(run, true);
+    services.addOptions(run);
 }
 
 void addRunCommand(CLI::App& app, CommandIo& io) {

@@ -11,6 +11,7 @@
 #include "app/GameContent.h"
 #include "app/PlaytestScript.h"
 #include "app/PreferencesOptions.h"
+#include "app/ServiceOptions.h"
 
 namespace CLI {
 class App;
@@ -31,6 +32,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> script;
     PreferencesOptions prefs;
     RunConditions conditions;
+    ServiceOptions services;
 
     void addOptions(CLI::App& command);
 };

@@ -6,7 +6,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 namespace {
@@ -54,6 +54,34 @@ void BM_FindByTag(benchmark::State& state) {
         benchmark::DoNotOptimize(rt.findWithTag("Needle"));
 }
 BENCHMARK(BM_FindByTag)->Arg(100)->Arg(10000);
+
+// Costs that must grow with the work and no faster: 10 times the objects, at most 10 times the
+// time.
+void BM_CreateThenDestroy(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Runtime rt;
+        std::vector<GameObject*> made;
+        made.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            made.push_back(&rt.createObject(i % 2 ? "Rock" : "Object" + std::to_string(i)));
+        for (GameObject* o : made)
+            rt.destroy(*o);
+        rt.frame(1.0f / 60);
+        benchmark::DoNotOptimize(rt.objectCount());
+    }
+}
+BENCHMARK(BM_CreateThenDestroy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FindAmongInactiveNamesakes(benchmark::State& state) {
+    Runtime rt;
+    for (int i = 0; i < state.range(0); ++i)
+        rt.createObject("Needle").setActive(false);
+    rt.createObject("Needle");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt.find("Needle"));
+}
+BENCHMARK(BM_FindAmongInactiveNamesakes)->Arg(100)->Arg(10000);
 
 void BM_MessageToFiveComponents(benchmark::State& state) {
     Runtime rt;

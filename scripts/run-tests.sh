@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds and runs every test: the normal build with gcc, then with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer, which also builds the fuzz targets and runs each for a short
+# fixed time. The long runs (an hour of soak, a thousand kills) are left to `ctest --preset long`;
+# docs/reliability.md has them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +12,4 @@ for preset in default sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+ctest --preset fuzz -j "$jobs"

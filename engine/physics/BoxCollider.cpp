@@ -3,7 +3,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/BulletMath.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

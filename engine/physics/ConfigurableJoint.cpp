@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/physics/BulletMath.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

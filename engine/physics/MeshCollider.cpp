@@ -4,7 +4,7 @@
 
 #include "engine/physics/BulletMath.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

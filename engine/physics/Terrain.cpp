@@ -6,7 +6,10 @@
 #include "engine/core/EngineError.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TerrainFile.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneError.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeBuilder.h"
 
 namespace offroad {
@@ -106,7 +109,31 @@ struct FieldCodec<TerrainAlphamap> {
     }
 };
 
+// The file is looked up under the content folder of the runtime being loaded into, so a scene
+// names it as it names an included file.
+template <>
+struct FieldCodec<TerrainSource> {
+    static void read(TerrainSource& m, const nlohmann::json& j, FieldReadContext& ctx) {
+        if (!j.is_string())
+            throw FieldError{"expected the path of a terrain file under the content folder", ""};
+        // "" names no file, as a terrain made in code writes itself.
+        m = TerrainSource{j.get<std::string>(), nullptr};
+        if (m.file.empty()) return;
+        try {
+            m.data = std::make_shared<const TerrainData>(
+                terrainfile::read(ctx.runtime().scenes().contentRoot() / m.file));
+        } catch (const SceneError& e) {
+            throw FieldError{e.problems().front().text(), ""};
+        }
+    }
+    static nlohmann::json write(const TerrainSource& m) { return m.file; }
+    static void copy(const TerrainSource& src, TerrainSource& dst, const ObjectRemap&) {
+        dst = src;
+    }
+};
+
 OFFROAD_REGISTER(Terrain, Component) {
+    t.property("data", &Terrain::source, &Terrain::setSource);
     t.property("size", &Terrain::size, &Terrain::setSize);
     t.property("heights", &Terrain::heights, &Terrain::setHeights);
     t.property("alphamap", &Terrain::alphamap, &Terrain::setAlphamap);
@@ -149,6 +176,15 @@ void Terrain::setAlphamap(TerrainAlphamap alphamap) {
         throw EngineError(gameObject().path() +
                           ": an alphamap holds width × height × layers weights");
     alphamap_ = std::move(alphamap);
+}
+
+void Terrain::setSource(TerrainSource source) {
+    if (source.data) {
+        size_ = glm::max(glm::abs(source.data->size), Vec3(1e-3f, 0.0f, 1e-3f));
+        setAlphamap(source.data->alphamap);
+        setHeights(source.data->heights);
+    }
+    source_ = std::move(source);
 }
 
 void Terrain::changed() {
@@ -207,6 +243,11 @@ float Terrain::sampleHeight(const Vec3& worldPoint) const {
     // The plane through the triangle, solved for its height at p.
     const float y = tri.a.y - (normal.x * (p.x - tri.a.x) + normal.z * (p.y - tri.a.z)) / normal.y;
     return (transform().position() + transform().rotation() * Vec3(p.x, y, p.y)).y;
+}
+
+bool Terrain::covers(const Vec3& worldPoint) const {
+    const Vec2 p = terrainSpace(worldPoint);
+    return p.x >= 0 && p.y >= 0 && p.x <= size_.x && p.y <= size_.z;
 }
 
 Vec3 Terrain::sampleNormal(const Vec3& worldPoint) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,6 +31,14 @@ struct TerrainAlphamap {
     }
 };
 
+struct TerrainData;
+
+// A generated terrain file under the content folder and what it held when it was read.
+struct TerrainSource {
+    std::string file;  // relative to the content folder: "terrains/Level2.terrain"
+    std::shared_ptr<const TerrainData> data;
+};
+
 enum class TerrainMaterial { Standard = 0, Diffuse = 1, Specular = 2, Custom = 3 };
 
 // A height-field landscape with painted texture layers. It starts at its object's position and
@@ -37,7 +47,8 @@ enum class TerrainMaterial { Standard = 0, Diffuse = 1, Specular = 2, Custom = 3
 // its scale: `size` alone says how big it is.
 //
 // Scene files give the samples as arrays of rows along z: "heights": [[0, 0.1], [0.2, 0.3]]
-// and "alphamap": [layer 0 rows, layer 1 rows, ...].
+// and "alphamap": [layer 0 rows, layer 1 rows, ...]; or, for a level's landscape, as a
+// generated file: "data": "terrains/Level2.terrain" sets the size, heights and alphamap.
 class Terrain : public Component {
     OFFROAD_COMPONENT(Terrain)
   public:
@@ -64,7 +75,14 @@ class Terrain : public Component {
     // The surface under a world point (its x and z), as the collider has it: world height and
     // the up-facing normal. Points beyond the edge take the nearest edge.
     float sampleHeight(const Vec3& worldPoint) const;
+    // Whether a world point lies over the terrain (within its size across and along).
+    bool covers(const Vec3& worldPoint) const;
     Vec3 sampleNormal(const Vec3& worldPoint) const;
+
+    // The generated file the terrain was read from; setting one takes its size, heights and
+    // alphamap.
+    const TerrainSource& source() const { return source_; }
+    void setSource(TerrainSource source);
 
     float detailObjectDensity = 1.0f;
     TerrainMaterial materialType = TerrainMaterial::Standard;
@@ -83,6 +101,7 @@ class Terrain : public Component {
     Vec3 size_{100.0f, 20.0f, 100.0f};
     TerrainGrid heights_;
     TerrainAlphamap alphamap_;
+    TerrainSource source_;
 };
 
 }  // namespace offroad

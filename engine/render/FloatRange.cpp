@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -19,6 +19,11 @@ void FieldCodec<FloatRange, void>::read(FloatRange& m, const nlohmann::json& j, 
 nlohmann::json FieldCodec<FloatRange, void>::write(const FloatRange& m) {
     if (m.isConstant()) return m.min;
     return nlohmann::json::array({m.min, m.max});
+}
+
+const FieldKind& FieldCodec<FloatRange, void>::kind() {
+    static const detail::CodecKind<FloatRange> kind;
+    return kind;
 }
 
 }  // namespace offroad

@@ -24,6 +24,8 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<FloatRange, void> {
+    // Compiled once, with the JSON library, in the type's own source.
+    static const FieldKind& kind();
     static void read(FloatRange& m, const nlohmann::json& j, FieldReadContext& ctx);
     static nlohmann::json write(const FloatRange& m);
     static void copy(const FloatRange& src, FloatRange& dst, const ObjectRemap&) { dst = src; }

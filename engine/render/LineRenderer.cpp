@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/EngineError.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

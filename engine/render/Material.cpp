@@ -4,7 +4,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -53,8 +53,12 @@ void withPath(const char* key, F&& read) {
     }
 }
 
+// Items are taken apart by hand, not by structured bindings: clang 14 cannot capture those in
+// the lambdas below.
 void readDefinition(Material& m, const json& j, FieldReadContext& ctx) {
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const json& value = item.value();
         if (key == "name") continue;
         if (key == "shader") {
             withPath("shader", [&] {
@@ -71,7 +75,9 @@ void readDefinition(Material& m, const json& j, FieldReadContext& ctx) {
         } else if (key == "floats" || key == "textureOffsets") {
             withPath(key.c_str(), [&] {
                 if (!value.is_object()) detail::wrongType("an object", value);
-                for (const auto& [property, v] : value.items()) {
+                for (const auto& entry : value.items()) {
+                    const std::string& property = entry.key();
+                    const json& v = entry.value();
                     withPath(property.c_str(), [&] {
                         if (key == "floats") {
                             float f = 0;
@@ -113,6 +119,11 @@ void FieldCodec<MaterialPtr, void>::read(MaterialPtr& m, const json& j, FieldRea
 
 json FieldCodec<MaterialPtr, void>::write(const MaterialPtr& m) {
     return m ? json(m->name()) : json(nullptr);
+}
+
+const FieldKind& FieldCodec<MaterialPtr, void>::kind() {
+    static const detail::CodecKind<MaterialPtr> kind;
+    return kind;
 }
 
 }  // namespace offroad

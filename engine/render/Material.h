@@ -60,6 +60,8 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<MaterialPtr, void> {
+    // Compiled once, with the JSON library, in the type's own source.
+    static const FieldKind& kind();
     static void read(MaterialPtr& m, const nlohmann::json& j, FieldReadContext& ctx);
     static nlohmann::json write(const MaterialPtr& m);
     // Copies of a template share the original's materials, as the original's users do.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -137,6 +137,11 @@ nlohmann::json FieldCodec<MeshPtr, void>::write(const MeshPtr& m) {
     return {{"name", m->name},
             {"vertices", FieldCodec<std::vector<Vec3>>::write(m->vertices)},
             {"colors", FieldCodec<std::vector<Color>>::write(m->colors)}};
+}
+
+const FieldKind& FieldCodec<MeshPtr, void>::kind() {
+    static const detail::CodecKind<MeshPtr> kind;
+    return kind;
 }
 
 }  // namespace offroad

@@ -37,6 +37,8 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<MeshPtr, void> {
+    // Compiled once, with the JSON library, in the type's own source.
+    static const FieldKind& kind();
     static void read(MeshPtr& m, const nlohmann::json& j, FieldReadContext& ctx);
     static nlohmann::json write(const MeshPtr& m);
     // A copy shares the mesh until it asks for its own (MeshFilter::mesh()).

@@ -35,14 +35,7 @@ void Visibility::tellComponents(GameObject& object) {
     for (std::size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
         if (c.destroyed() || !c.isBehaviour() || !c.isActiveAndEnabled()) continue;
-        // Inline rather than through Runtime::guarded: this runs for every visible object every
-        // frame, and the label is only worth building when something went wrong.
-        try {
-            c.onWillRenderObject();
-        } catch (const std::exception& e) {
-            runtime_.log().write(LogLevel::Error, "error",
-                                 "onWillRenderObject on " + object.path() + ": " + e.what());
-        }
+        runtime_.guarded(c, "onWillRenderObject", [&c] { c.onWillRenderObject(); });
     }
 }
 

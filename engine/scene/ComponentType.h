@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +20,11 @@ class Object;
 class Runtime;
 
 // A field that could not be read; `path` is the JSON path below the field ("[2].x").
-struct FieldError {
+struct FieldError : std::exception {
+    FieldError(std::string why, std::string below = "")
+        : reason(std::move(why)), path(std::move(below)) {}
+    const char* what() const noexcept override { return reason.c_str(); }
+
     std::string reason;
     std::string path;
 };
@@ -39,11 +44,24 @@ class FieldReadContext {
 // Maps an object of a copied tree to its copy; objects outside the tree map to themselves.
 using ObjectRemap = std::function<Object*(Object*)>;
 
+class FieldKind;
+
+// One field of a component type: where its value is and what kind of value it is. `view` and
+// `update` hand the value's address to a callback; for a field with accessors, `update` passes
+// a fresh value and stores it afterwards.
 struct FieldInfo {
+    using ValueView = std::function<void(const void*)>;
+    using ValueUpdate = std::function<void(void*)>;
+
     std::string name;
-    std::function<void(Component&, const nlohmann::json&, FieldReadContext&)> read;
-    std::function<nlohmann::json(const Component&)> write;
-    std::function<void(const Component&, Component&, const ObjectRemap&)> copy;
+    const FieldKind* kind = nullptr;
+    std::function<void(const Component&, const ValueView&)> view;
+    std::function<void(Component&, const ValueUpdate&)> update;
+
+    // Throws FieldError for a value of the wrong shape.
+    void read(Component& component, const nlohmann::json& j, FieldReadContext& ctx) const;
+    nlohmann::json write(const Component& component) const;
+    void copy(const Component& src, Component& dst, const ObjectRemap& remap) const;
 };
 
 using MessageHandler = std::function<void(Component&, const Value&)>;
@@ -79,15 +97,15 @@ class TypeBuilder;
 }  // namespace offroad
 
 // Declares the reflection hooks of a component class; put it in the class body.
-#define OFFROAD_COMPONENT(Type)                                \
-  public:                                                      \
-    static constexpr const char* kKindName = #Type;            \
-    static const ::offroad::ComponentType& staticType();       \
-    const ::offroad::ComponentType& type() const override {    \
-        return staticType();                                   \
-    }                                                          \
-    static void describeType(::offroad::TypeBuilder<Type>& t); \
-                                                               \
+#define OFFROAD_COMPONENT(Type)                                      \
+  public:                                                            \
+    [[maybe_unused]] static constexpr const char* kKindName = #Type; \
+    static const ::offroad::ComponentType& staticType();             \
+    const ::offroad::ComponentType& type() const override {          \
+        return staticType();                                         \
+    }                                                                \
+    static void describeType(::offroad::TypeBuilder<Type>& t);       \
+                                                                     \
   private:
 
 // Registers a component class under its name; the block that follows lists its fields and

@@ -11,16 +11,16 @@ GameObject::~GameObject() = default;
 
 void GameObject::setName(std::string name) {
     if (name == name_) return;
-    if (!template_) runtime_->unindexName(*this);
+    runtime_->unindex(*this);
     name_ = std::move(name);
-    if (!template_) runtime_->indexName(*this);
+    runtime_->updateIndex(*this);
 }
 
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
-    if (!template_) runtime_->unindexTag(*this);
+    runtime_->unindex(*this);
     tag_ = std::move(tag);
-    if (!template_) runtime_->indexTag(*this);
+    runtime_->updateIndex(*this);
 }
 
 void GameObject::setActive(bool active) {
@@ -34,6 +34,7 @@ void GameObject::refreshActiveInHierarchy(bool notify) {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    runtime_->updateIndex(*this);
     if (notify && !template_ && !destroyed()) runtime_->activationChanged(*this, now);
     // A callback may have changed the hierarchy; walk what is there now.
     const std::vector<Transform*> children = transform_->children();

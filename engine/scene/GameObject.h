@@ -18,6 +18,7 @@ class Transform;
 class GameObject final : public Object {
   public:
     static constexpr const char* kKindName = "game object";
+    static constexpr const char* kDefaultTag = "Untagged";
 
     GameObject(Runtime& runtime, std::string name, std::uint64_t id);
     ~GameObject() override;
@@ -81,7 +82,7 @@ class GameObject final : public Object {
     Runtime* runtime_;
     std::uint64_t id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_ = kDefaultTag;
     int layer_ = 0;
     bool static_ = false;
     bool activeSelf_ = true;
@@ -89,6 +90,8 @@ class GameObject final : public Object {
     bool template_ = false;
     bool persistent_ = false;
     bool destroyQueued_ = false;
+    bool indexed_ = false;      // in the runtime's name and tag indexes
+    std::size_t rootSlot_ = 0;  // where in the runtime's root list, while a root
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

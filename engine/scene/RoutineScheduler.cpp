@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Guard.h"
 
 namespace offroad {
 
@@ -14,6 +15,10 @@ namespace {
 // frame because of rounding.
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
+
+std::string RoutineScheduler::describeRoutine(const Entry& entry) {
+    return entry.ownerLife->target ? describeCall(*entry.owner, "routine") : "routine";
+}
 
 RoutineScheduler::~RoutineScheduler() {
     clear();
@@ -42,15 +47,9 @@ bool RoutineScheduler::step(Entry& entry, const Clock& clock, Log& log) {
     running_ = outer;
     auto& promise = entry.handle.promise();
     if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            log.write(LogLevel::Error, "error",
-                      entry.ownerLife->target
-                          ? entry.owner->gameObject().path() + " (" + entry.owner->type().name +
-                                ") routine: " + e.what()
-                          : std::string("routine: ") + e.what());
-        }
+        guard(
+            log, [&] { return describeRoutine(entry); },
+            [&] { std::rethrow_exception(promise.error); });
         return false;
     }
     if (entry.handle.done() || entry.finished) return false;
@@ -87,10 +86,9 @@ void RoutineScheduler::resumeDue(const Clock& clock, Log& log) {
             continue;
         }
         bool isDue = false;
-        try {
-            isDue = due(e, clock);
-        } catch (const std::exception& ex) {
-            log.write(LogLevel::Error, "error", std::string("routine condition: ") + ex.what());
+        if (!guard(
+                log, [&] { return describeRoutine(e) + " condition"; },
+                [&] { isDue = due(e, clock); })) {
             e.finished = true;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -39,11 +40,11 @@ class RoutineScheduler {
     // Resumes one routine; returns false once it has ended.
     bool step(Entry& entry, const Clock& clock, Log& log);
     bool due(const Entry& entry, const Clock& clock) const;
+    static std::string describeRoutine(const Entry& entry);
     void compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
     Entry* running_ = nullptr;
-    bool resuming_ = false;
 };
 
 }  // namespace offroad

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/platform/MemoryPreferences.h"
+#include "engine/core/MemoryPreferences.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 
@@ -12,10 +12,6 @@ namespace offroad {
 namespace {
 // A frame with a long hitch still owes at most this many physics steps.
 constexpr int kMaxFixedStepsPerFrame = 20;
-
-std::string describeCall(const Component& c, std::string_view phase) {
-    return c.gameObject().path() + " (" + c.type().name + ") " + std::string(phase);
-}
 }  // namespace
 
 Runtime::Runtime()
@@ -35,21 +31,13 @@ Runtime::~Runtime() {
     std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
     for (GameObject* o : all) {
         for (auto& c : o->components_) {
-            if (c->enableNotified_) guarded("onDisable", [&] { c->onDisable(); });
-            if (c->awoken_) guarded("onDestroy", [&] { c->onDestroy(); });
+            if (c->enableNotified_) guarded(*c, "onDisable", [&] { c->onDisable(); });
+            if (c->awoken_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
         }
     }
     routines_.clear();
     objects_.clear();
     services_.clear();
-}
-
-void Runtime::guarded(std::string_view where, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        log_.write(LogLevel::Error, "error", std::string(where) + ": " + e.what());
-    }
 }
 
 // ---- objects ---------------------------------------------------------------------------------
@@ -70,21 +58,17 @@ GameObject& Runtime::createObject(std::string name, Transform* parent) {
         parent->children_.push_back(object.transform_);
         object.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
     } else {
-        roots_.push_back(object.transform_);
+        addRoot(object);
     }
-    if (!object.template_) {
-        indexName(object);
-        indexTag(object);
-    }
+    updateIndex(object);
     return object;
 }
 
 GameObject& Runtime::createTemplate(std::string name) {
     GameObject& object = createObject(std::move(name));
-    unindexName(object);
-    unindexTag(object);
     removeRoot(object);
     object.template_ = true;
+    updateIndex(object);
     templates_.push_back(&object);
     return object;
 }
@@ -98,65 +82,64 @@ GameObject* Runtime::findTemplate(std::string_view name) const {
 
 void Runtime::addRoot(GameObject& object) {
     if (object.template_ && object.transform_->parent_ == nullptr) return;
+    object.rootSlot_ = roots_.size();
     roots_.push_back(object.transform_);
 }
 
 void Runtime::removeRoot(GameObject& object) {
-    std::erase(roots_, object.transform_);
+    const std::size_t slot = object.rootSlot_;
+    if (slot >= roots_.size() || roots_[slot] != object.transform_) return;
+    roots_[slot] = nullptr;
+    if (++rootHoles_ * 2 > roots_.size()) compactRoots();
+}
+
+void Runtime::compactRoots() {
+    std::erase(roots_, nullptr);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        roots_[i]->gameObject().rootSlot_ = i;
+    rootHoles_ = 0;
 }
 
 std::vector<GameObject*> Runtime::rootObjects() const {
     std::vector<GameObject*> out;
-    out.reserve(roots_.size());
+    out.reserve(roots_.size() - rootHoles_);
     for (Transform* t : roots_) {
-        if (!t->gameObject().destroyed()) out.push_back(&t->gameObject());
+        if (t && !t->gameObject().destroyed()) out.push_back(&t->gameObject());
     }
     return out;
 }
 
-namespace {
-// Buckets stay in creation order so that "first found" means "first created".
-void addToBucket(std::unordered_map<std::string, std::vector<GameObject*>>& index,
-                 const std::string& key, GameObject& object) {
-    auto& bucket = index[key];
-    auto at = std::upper_bound(bucket.begin(), bucket.end(), &object,
-                               [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
-    bucket.insert(at, &object);
+void Runtime::updateIndex(GameObject& object) {
+    const bool findable = !object.template_ && !object.destroyed() && object.activeInHierarchy_;
+    if (findable == object.indexed_) return;
+    if (!findable) {
+        unindex(object);
+        return;
+    }
+    object.indexed_ = true;
+    byName_[object.name_].insert(&object);
+    if (object.tag_ != GameObject::kDefaultTag) byTag_[object.tag_].insert(&object);
 }
 
-void removeFromBucket(std::unordered_map<std::string, std::vector<GameObject*>>& index,
-                      const std::string& key, GameObject& object) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    std::erase(it->second, &object);
-    if (it->second.empty()) index.erase(it);
-}
-}  // namespace
-
-void Runtime::indexName(GameObject& object) {
-    addToBucket(byName_, object.name(), object);
-}
-
-void Runtime::unindexName(GameObject& object) {
-    removeFromBucket(byName_, object.name(), object);
-}
-
-void Runtime::indexTag(GameObject& object) {
-    addToBucket(byTag_, object.tag(), object);
-}
-
-void Runtime::unindexTag(GameObject& object) {
-    removeFromBucket(byTag_, object.tag(), object);
+void Runtime::unindex(GameObject& object) {
+    if (!object.indexed_) return;
+    object.indexed_ = false;
+    auto drop = [&object](Index& index, const std::string& key) {
+        auto it = index.find(key);
+        if (it == index.end()) return;
+        it->second.erase(&object);
+        if (it->second.empty()) index.erase(it);
+    };
+    drop(byName_, object.name_);
+    drop(byTag_, object.tag_);
 }
 
 GameObject* Runtime::find(std::string_view nameOrPath) const {
     const auto slash = nameOrPath.find('/');
-    const std::string_view first = nameOrPath.substr(0, slash);
-    auto it = byName_.find(std::string(first));
+    auto it = byName_.find(nameOrPath.substr(0, slash));
     if (it == byName_.end()) return nullptr;
+    if (slash == std::string_view::npos) return *it->second.begin();
     for (GameObject* o : it->second) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (slash == std::string_view::npos) return o;
         // A path starts at a root object and names only active objects.
         if (o->transform().parent()) continue;
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
@@ -170,23 +153,30 @@ GameObject& Runtime::require(std::string_view nameOrPath) const {
     throw EngineError("no active object named \"" + std::string(nameOrPath) + "\"");
 }
 
-GameObject* Runtime::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return nullptr;
-    for (GameObject* o : it->second) {
-        if (!o->destroyed() && o->activeInHierarchy()) return o;
+// Seldom asked for, and nearly every object has the default tag: a scan, not an index.
+std::vector<GameObject*> Runtime::untaggedObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& [ptr, owned] : objects_) {
+        if (ptr->indexed_ && ptr->tag_ == GameObject::kDefaultTag) out.push_back(ptr);
     }
-    return nullptr;
+    std::sort(out.begin(), out.end(), ByCreation{});
+    return out;
+}
+
+GameObject* Runtime::findWithTag(std::string_view tag) const {
+    if (tag == GameObject::kDefaultTag) {
+        const auto all = untaggedObjects();
+        return all.empty() ? nullptr : all.front();
+    }
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? nullptr : *it->second.begin();
 }
 
 std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
-    for (GameObject* o : it->second) {
-        if (!o->destroyed() && o->activeInHierarchy()) out.push_back(o);
-    }
-    return out;
+    if (tag == GameObject::kDefaultTag) return untaggedObjects();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return {};
+    return {it->second.begin(), it->second.end()};
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -214,31 +204,19 @@ void Runtime::endBatch() {
 void Runtime::wake(Component& c) {
     if (c.awoken_ || !c.gameObject().activeInHierarchy()) return;
     c.awoken_ = true;
-    try {
-        c.awake();
-    } catch (const std::exception& e) {
-        log_.write(LogLevel::Error, "error", describeCall(c, "awake") + ": " + e.what());
-    }
+    guarded(c, "awake", [&] { c.awake(); });
     if (c.enabled_ && !c.destroyed() && c.gameObject().activeInHierarchy()) notifyEnable(c);
 }
 
 void Runtime::notifyEnable(Component& c) {
     c.enableNotified_ = true;
-    try {
-        c.onEnable();
-    } catch (const std::exception& e) {
-        log_.write(LogLevel::Error, "error", describeCall(c, "onEnable") + ": " + e.what());
-    }
+    guarded(c, "onEnable", [&] { c.onEnable(); });
     if (!c.started_) pendingStart_.emplace_back(&c);
 }
 
 void Runtime::notifyDisable(Component& c) {
     c.enableNotified_ = false;
-    try {
-        c.onDisable();
-    } catch (const std::exception& e) {
-        log_.write(LogLevel::Error, "error", describeCall(c, "onDisable") + ": " + e.what());
-    }
+    guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void Runtime::activationChanged(GameObject& object, bool active) {
@@ -273,11 +251,7 @@ void Runtime::runStarts() {
         Component* c = pendingStart_[i].get();
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        try {
-            c->start();
-        } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error", describeCall(*c, "start") + ": " + e.what());
-        }
+        guarded(*c, "start", [c] { c->start(); });
     }
     pendingStart_.clear();
 }
@@ -288,11 +262,7 @@ void Runtime::forEachBehaviour(std::string_view phase, void (Component::*hook)()
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = behaviours_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error", describeCall(*c, phase) + ": " + e.what());
-        }
+        guarded(*c, phase, [c, hook] { (c->*hook)(); });
     }
 }
 
@@ -307,11 +277,7 @@ int Runtime::sendMessage(GameObject& target, std::string_view message, const Val
         const MessageHandler* handler = c.type().handler(message);
         if (!handler) continue;
         ++handled;
-        try {
-            (*handler)(c, arg);
-        } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error", describeCall(c, message) + ": " + e.what());
-        }
+        guarded(c, message, [&] { (*handler)(c, arg); });
     }
     if (handled == 0) {
         log_.write(LogLevel::Warning, "message",
@@ -331,6 +297,7 @@ void Runtime::destroy(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->markDestroyed();
+        unindex(*o);
         for (auto& c : o->components_)
             c->markDestroyed();
         for (Transform* child : o->transform_->children_)
@@ -377,7 +344,7 @@ void Runtime::processDestroys() {
         components.swap(componentDestroyQueue_);
         for (Component* c : components) {
             if (c->enableNotified_) notifyDisable(*c);
-            if (c->awoken_) guarded(describeCall(*c, "onDestroy"), [c] { c->onDestroy(); });
+            if (c->awoken_) guarded(*c, "onDestroy", [c] { c->onDestroy(); });
             routines_.stopOwnedBy(*c);
             freeingComponents.push_back(c);
         }
@@ -388,10 +355,13 @@ void Runtime::processDestroys() {
             while (!stack.empty()) {
                 GameObject* o = stack.back();
                 stack.pop_back();
+                // An object made under (or moved into) this tree after the destroy call goes
+                // with it, and must read as destroyed before the behaviour list is pruned.
+                o->markDestroyed();
                 for (auto& c : o->components_) {
+                    c->markDestroyed();
                     if (c->enableNotified_) notifyDisable(*c);
-                    if (c->awoken_)
-                        guarded(describeCall(*c, "onDestroy"), [&c] { c->onDestroy(); });
+                    if (c->awoken_) guarded(*c, "onDestroy", [&c] { c->onDestroy(); });
                 }
                 routines_.stopOwnedBy(*o);
                 for (Transform* child : o->transform_->children_)
@@ -422,21 +392,30 @@ void Runtime::freeObject(GameObject& object) {
     for (Transform* child : children)
         freeObject(child->gameObject());
     object.transform_->unlinkFromParent();
-    if (object.template_) {
-        std::erase(templates_, &object);
-    } else {
-        unindexName(object);
-        unindexTag(object);
-    }
+    if (object.template_) std::erase(templates_, &object);
+    unindex(object);
     objects_.erase(&object);
 }
 
 void Runtime::unloadSceneObjects() {
-    for (Transform* t : std::vector<Transform*>(roots_)) {
-        if (!t->gameObject().persistent_) destroy(t->gameObject());
+    destroyNow(sceneObjects());
+}
+
+std::vector<Ref<GameObject>> Runtime::sceneObjects() const {
+    std::vector<Ref<GameObject>> out;
+    for (Transform* t : roots_) {
+        if (t && !t->gameObject().persistent_ && !t->gameObject().destroyed())
+            out.emplace_back(t->gameObject());
     }
-    for (GameObject* t : std::vector<GameObject*>(templates_)) {
-        if (!t->persistent_) destroy(*t);
+    for (GameObject* t : templates_) {
+        if (!t->persistent_ && !t->destroyed()) out.emplace_back(*t);
+    }
+    return out;
+}
+
+void Runtime::destroyNow(const std::vector<Ref<GameObject>>& objects) {
+    for (const Ref<GameObject>& o : objects) {
+        if (GameObject* object = o.get()) destroy(*object);
     }
     processDestroys();
 }
@@ -474,16 +453,23 @@ GameObject& Runtime::copyTree(const GameObject& original, Transform* parent,
     return copy;
 }
 
+// The pose is the copy's before anyone wakes: a copy that reads its own heading as it is made
+// (a missile, a bullet) must see the pose it was made at, not the template's.
 GameObject& Runtime::instantiate(const GameObject& original, const Vec3& position,
                                  const Quat& rotation, Transform* parent) {
-    GameObject& copy = instantiate(original, parent);
-    copy.transform().setPositionAndRotation(position, rotation);
-    return copy;
+    return copyAndWake(original, parent, [&](GameObject& copy) {
+        copy.transform().setPositionAndRotation(position, rotation);
+    });
 }
 
 GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) {
+    return copyAndWake(original, parent, [](GameObject&) {});
+}
+
+GameObject& Runtime::copyAndWake(const GameObject& original, Transform* parent,
+                                 const std::function<void(GameObject&)>& place) {
     std::unordered_map<Object*, Object*> map;
-    beginBatch();
+    BatchScope batch(*this);
     GameObject& copy = copyTree(original, parent, map);
     const ObjectRemap remap = [&map](Object* o) -> Object* {
         if (!o) return nullptr;
@@ -497,7 +483,7 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent) 
         for (const FieldInfo& f : src->type().fields)
             f.copy(*src, *dst, remap);
     }
-    endBatch();
+    place(copy);
     return copy;
 }
 
@@ -509,8 +495,10 @@ void Runtime::runFixedSteps() {
         runStarts();
         clock_.beginFixedStep();
         forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
-        for (Service* s : serviceOrder_)
-            s->fixedStep(clock_.fixedDeltaTime());
+        // By index: a contact callback may make the first use of a service, which joins the
+        // list (and may move it) while the physics service is still stepping.
+        for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+            serviceOrder_[s]->fixedStep(clock_.fixedDeltaTime());
         clock_.endFixedStep();
     }
 }
@@ -519,21 +507,16 @@ void Runtime::frame(float realFrameTime) {
     clock_.beginFrame(realFrameTime);
     for (Service* s : serviceOrder_)
         s->beginFrame();
-    mainThread_.drain([this](std::function<void()>& work) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error", std::string("main-thread callback: ") + e.what());
-        }
-    });
+    mainThread_.drain(
+        [this](std::function<void()>& work) { guarded("main-thread callback", work); });
     runStarts();
     runFixedSteps();
     runStarts();
     forEachBehaviour("update", &Component::update);
     routines_.resumeDue(clock_, log_);
     forEachBehaviour("lateUpdate", &Component::lateUpdate);
-    for (Service* s : serviceOrder_)
-        s->visibilityPass();
+    for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
+        serviceOrder_[s]->visibilityPass();  // by index, as above: callbacks run in it
     processDelayedDestroys();
     processDestroys();
     scenes_->processPendingLoad();
@@ -548,12 +531,7 @@ void Runtime::pauseApplication(bool paused) {
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
         if (!c || !c->isActiveAndEnabled()) continue;
-        try {
-            c->onApplicationPause(paused);
-        } catch (const std::exception& e) {
-            log_.write(LogLevel::Error, "error",
-                       describeCall(*c, "onApplicationPause") + ": " + e.what());
-        }
+        guarded(*c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
     }
 }
 

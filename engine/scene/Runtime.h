@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Guard.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/MainThreadQueue.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -85,7 +87,18 @@ class Runtime {
     void pauseApplication(bool paused);
 
     // Runs `step`, logging an exception instead of letting it escape. `where` names the step.
-    void guarded(std::string_view where, const std::function<void()>& step);
+    // Returns false when the step failed.
+    template <class Step>
+    bool guarded(std::string_view where, Step&& step) {
+        return guard(
+            log_, [where] { return std::string(where); }, step);
+    }
+    // The same for a call into a component, logged as "path (Type) phase: what went wrong".
+    template <class Step>
+    bool guarded(const Component& component, std::string_view phase, Step&& step) {
+        return guard(
+            log_, [&] { return describeCall(component, phase); }, step);
+    }
 
     template <class T>
     T& service();
@@ -94,9 +107,14 @@ class Runtime {
 
     // Destroys every object of the loaded scene (not the persistent ones) at once.
     void unloadSceneObjects();
+    // The loaded scene's root objects and templates, the persistent ones left out.
+    std::vector<Ref<GameObject>> sceneObjects() const;
+    // Destroys these objects (those still there) and their trees at once.
+    void destroyNow(const std::vector<Ref<GameObject>>& objects);
 
     // While a batch is open, new components are not yet woken; closing it wakes them in creation
-    // order, so a whole loaded or copied tree is complete before any awake call sees it.
+    // order, so a whole loaded or copied tree is complete before any awake call sees it. Open
+    // one with a BatchScope, which closes it however the scope is left.
     void beginBatch() { ++batchDepth_; }
     void endBatch();
 
@@ -108,10 +126,10 @@ class Runtime {
     friend class Component;
     friend class Transform;
 
-    void indexName(GameObject& object);
-    void unindexName(GameObject& object);
-    void indexTag(GameObject& object);
-    void unindexTag(GameObject& object);
+    // The name and tag indexes hold the objects a find can return: active, live, no template.
+    void updateIndex(GameObject& object);
+    void unindex(GameObject& object);
+    std::vector<GameObject*> untaggedObjects() const;
     void componentAdded(Component& component);
     void wake(Component& component);
     void activationChanged(GameObject& object, bool active);
@@ -124,10 +142,13 @@ class Runtime {
     void processDelayedDestroys();
     void processDestroys();
     void freeObject(GameObject& object);
+    GameObject& copyAndWake(const GameObject& original, Transform* parent,
+                            const std::function<void(GameObject&)>& place);
     GameObject& copyTree(const GameObject& original, Transform* parent,
                          std::unordered_map<Object*, Object*>& map);
     void addRoot(GameObject& object);
     void removeRoot(GameObject& object);
+    void compactRoots();
 
     Clock clock_;
     Log log_;
@@ -141,9 +162,26 @@ class Runtime {
 
     std::uint64_t nextId_ = 1;
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    // Root objects in order; a removed root leaves a hole (null) until the holes are half of
+    // the list, so destroying many objects does not shift the list once for each.
     std::vector<Transform*> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::size_t rootHoles_ = 0;
+    // Buckets in creation order, so that "first found" means "first created".
+    struct ByCreation {
+        bool operator()(const GameObject* a, const GameObject* b) const {
+            return a->id() < b->id();
+        }
+    };
+    using Bucket = std::set<GameObject*, ByCreation>;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>>;
+    Index byName_;
+    Index byTag_;  // every object has a tag: the default one is not worth a bucket
     std::vector<GameObject*> templates_;
     std::vector<Component*> behaviours_;  // creation order; holes are compacted at frame end
     bool behavioursHaveHoles_ = false;
@@ -160,6 +198,18 @@ class Runtime {
 
     std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<Service*> serviceOrder_;
+};
+
+// Holds a batch open for its lifetime.
+class BatchScope {
+  public:
+    explicit BatchScope(Runtime& runtime) : runtime_(runtime) { runtime_.beginBatch(); }
+    ~BatchScope() { runtime_.endBatch(); }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+  private:
+    Runtime& runtime_;
 };
 
 template <class T>

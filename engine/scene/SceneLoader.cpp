@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -38,6 +38,15 @@ class LoadSession final : public FieldReadContext {
     Runtime& runtime() override { return runtime_; }
 
     void build(const json& document) {
+        attempt("", [&] { buildDocument(document); });
+    }
+
+    std::vector<ContentProblem>& problems() { return problems_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& templates() const { return templates_; }
+
+  private:
+    void buildDocument(const json& document) {
         if (!document.is_object()) {
             problem("", "a scene file holds a JSON object");
             return;
@@ -47,6 +56,8 @@ class LoadSession final : public FieldReadContext {
                 problem(key, "unknown key \"" + key + "\"");
             }
         }
+        std::string sceneName;
+        readValue(document, "name", sceneName);
         // Templates first, so that objects may point at them.
         forEachEntry(document, "templates", [&](const json& entry, const std::string& where) {
             buildObject(entry, nullptr, where, true, 0);
@@ -57,11 +68,6 @@ class LoadSession final : public FieldReadContext {
         resolveAll();
     }
 
-    std::vector<ContentProblem>& problems() { return problems_; }
-    const std::vector<GameObject*>& roots() const { return roots_; }
-    const std::vector<GameObject*>& templates() const { return templates_; }
-
-  private:
     struct Pending {
         std::string path;
         std::string where;
@@ -72,6 +78,36 @@ class LoadSession final : public FieldReadContext {
 
     void problem(const std::string& where, std::string reason) {
         problems_.push_back({file_, where, std::move(reason)});
+    }
+
+    static std::string join(const std::string& where, const std::string& key) {
+        return where.empty() ? key : where + "." + key;
+    }
+
+    // Runs one read of the file; whatever it throws becomes a problem at `where` (a field
+    // codec's own path below it included), so no content error ends a load, let alone a game.
+    template <class Read>
+    bool attempt(const std::string& where, Read&& read) {
+        try {
+            read();
+            return true;
+        } catch (const FieldError& e) {
+            problem(where + e.path, e.reason);
+        } catch (const json::exception& e) {
+            problem(where, withoutLibraryPrefix(e.what()));
+        } catch (const std::exception& e) {
+            problem(where, e.what());
+        }
+        return false;
+    }
+
+    // "[json.exception.type_error.302] type must be string, but is number": the bracket names
+    // the library's error code, which tells a content author nothing.
+    static std::string withoutLibraryPrefix(std::string what) {
+        if (what.starts_with("[json.exception.")) {
+            if (auto end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
+        }
+        return what;
     }
 
     template <class F>
@@ -95,13 +131,7 @@ class LoadSession final : public FieldReadContext {
     bool readValue(const json& j, const char* key, M& out) {
         auto it = j.find(key);
         if (it == j.end()) return false;
-        try {
-            FieldCodec<M>::read(out, *it, *this);
-            return true;
-        } catch (const FieldError& e) {
-            problem(where_ + "." + key + e.path, e.reason);
-            return false;
-        }
+        return attempt(join(where_, key), [&] { FieldCodec<M>::read(out, *it, *this); });
     }
 
     GameObject* buildObject(const json& entry, Transform* parent, const std::string& where,
@@ -136,21 +166,16 @@ class LoadSession final : public FieldReadContext {
                 return nullptr;
             }
         }
-        std::string name =
-            included.is_object() ? included.value("name", "GameObject") : "GameObject";
+        std::string name = "GameObject";
+        if (!includedFile.empty()) {
+            inFile(includedFile, "", nullptr, [&] { readValue(included, "name", name); });
+        }
         readValue(entry, "name", name);
         GameObject& object = asTemplate && !parent ? runtime_.createTemplate(name)
                                                    : runtime_.createObject(name, parent);
         if (!parent) (asTemplate ? templates_ : roots_).push_back(&object);
         if (!includedFile.empty()) {
-            // Problems inside the included file are reported against that file.
-            const std::string savedFile = std::exchange(file_, includedFile);
-            const std::string savedWhere = std::exchange(where_, std::string());
-            GameObject* savedRoot = std::exchange(includeRoot_, &object);
-            applyObject(object, included, depth + 1);
-            file_ = savedFile;
-            where_ = savedWhere;
-            includeRoot_ = savedRoot;
+            inFile(includedFile, "", &object, [&] { applyObject(object, included, depth + 1); });
         }
         GameObject* savedRoot = includeRoot_;
         if (!parent) includeRoot_ = &object;
@@ -159,9 +184,21 @@ class LoadSession final : public FieldReadContext {
         return &object;
     }
 
+    // Problems inside an included file are reported against that file.
+    template <class Read>
+    void inFile(const std::string& file, const std::string& where, GameObject* root, Read&& read) {
+        const std::string savedFile = std::exchange(file_, file);
+        const std::string savedWhere = std::exchange(where_, where);
+        GameObject* savedRoot = std::exchange(includeRoot_, root ? root : includeRoot_);
+        read();
+        file_ = savedFile;
+        where_ = savedWhere;
+        includeRoot_ = savedRoot;
+    }
+
     void applyObject(GameObject& object, const json& entry, int depth) {
         for (const auto& [key, value] : entry.items()) {
-            if (!kObjectKeys.count(key)) problem(where_ + "." + key, "unknown key \"" + key + "\"");
+            if (!kObjectKeys.count(key)) problem(join(where_, key), "unknown key \"" + key + "\"");
         }
         std::string tag;
         if (readValue(entry, "tag", tag)) object.setTag(tag);
@@ -190,10 +227,10 @@ class LoadSession final : public FieldReadContext {
             if (index) {
                 object.setLayer(*index);
             } else {
-                problem(where_ + ".layer", "unknown layer \"" + it->get<std::string>() + "\"");
+                problem(join(where_, "layer"), "unknown layer \"" + it->get<std::string>() + "\"");
             }
         } else {
-            problem(where_ + ".layer", "expected a layer name or an index from 0 to 31");
+            problem(join(where_, "layer"), "expected a layer name or an index from 0 to 31");
         }
     }
 
@@ -218,26 +255,18 @@ class LoadSession final : public FieldReadContext {
         for (const auto& [key, value] : entry.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
-                if (value.is_boolean()) {
-                    component->setEnabled(value.get<bool>());
-                } else {
-                    problem(where_ + ".enabled",
-                            std::string("expected a boolean, got ") + value.type_name());
-                }
+                bool enabled = true;
+                if (readValue(entry, "enabled", enabled)) component->setEnabled(enabled);
                 continue;
             }
             const FieldInfo* field = type->field(key);
             if (!field) {
-                problem(where_ + "." + key, "unknown field \"" + key + "\" of " + typeName);
+                problem(join(where_, key), "unknown field \"" + key + "\" of " + typeName);
                 continue;
             }
             const std::string saved = where_;
-            where_ += "." + key;
-            try {
-                field->read(*component, value, *this);
-            } catch (const FieldError& e) {
-                problem(where_ + e.path, e.reason);
-            }
+            where_ = join(where_, key);
+            attempt(where_, [&] { field->read(*component, value, *this); });
             where_ = saved;
         }
     }
@@ -277,7 +306,10 @@ class LoadSession final : public FieldReadContext {
                 problems_.push_back({p.file, p.where, "missing reference \"" + p.path + "\""});
                 continue;
             }
-            std::string why = p.assign(*target);
+            std::string why;
+            const std::string savedFile = std::exchange(file_, p.file);
+            attempt(p.where, [&] { why = p.assign(*target); });
+            file_ = savedFile;
             if (!why.empty()) problems_.push_back({p.file, p.where, why});
         }
     }
@@ -341,7 +373,7 @@ std::vector<GameObject*> SceneLoader::loadText(const std::string& text,
 
 std::vector<GameObject*> SceneLoader::load(const json& document, const std::string& fileName) {
     LoadSession session(runtime_, contentRoot_, fileName);
-    runtime_.beginBatch();
+    BatchScope batch(runtime_);
     session.build(document);
     if (!session.problems().empty()) {
         // Nothing of a broken file may run: destroyed before the batch wakes anything.
@@ -349,10 +381,8 @@ std::vector<GameObject*> SceneLoader::load(const json& document, const std::stri
             runtime_.destroy(*o);
         for (GameObject* o : session.templates())
             runtime_.destroy(*o);
-        runtime_.endBatch();
         throw SceneError(std::move(session.problems()));
     }
-    runtime_.endBatch();
     return session.roots();
 }
 

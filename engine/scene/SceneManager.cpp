@@ -158,20 +158,22 @@ void SceneManager::processPendingLoad() {
 
 bool SceneManager::switchTo(const SceneEntry& entry) {
     const SceneEntry target = entry;  // the entry may move while the old scene goes
-    runtime_.unloadSceneObjects();
-    activeName_ = target.name;
-    activeBuildIndex_ = target.buildIndex;
-    try {
-        if (target.builder) {
-            runtime_.beginBatch();
-            target.builder(runtime_);
-            runtime_.endBatch();
+    // The scene that stands goes only once the new one has loaded: a scene that does not load
+    // leaves the game where it was, with the problems in the log.
+    const std::vector<Ref<GameObject>> previous = runtime_.sceneObjects();
+    bool loaded = false;
+    {
+        BatchScope batch(runtime_);  // the new scene wakes once the old one is gone
+        loaded = load(target);
+        if (loaded) {
+            runtime_.destroyNow(previous);
+            activeName_ = target.name;
+            activeBuildIndex_ = target.buildIndex;
         } else {
-            SceneLoader(runtime_, contentRoot_).loadFile(target.file);
+            discardAllBut(previous);
         }
-    } catch (const SceneError& e) {
-        for (const auto& p : e.problems())
-            runtime_.log().write(LogLevel::Error, "scene", p.text());
+    }
+    if (!loaded) {
         runtime_.log().write(LogLevel::Error, "scene",
                              "scene \"" + target.name + "\" failed to load");
         return false;
@@ -183,6 +185,30 @@ bool SceneManager::switchTo(const SceneEntry& entry) {
             (target.buildIndex >= 0 ? " (build index " + std::to_string(target.buildIndex) + ")"
                                     : std::string()));
     return true;
+}
+
+bool SceneManager::load(const SceneEntry& target) {
+    bool problems = false;
+    const bool ran = runtime_.guarded("loading scene \"" + target.name + "\"", [&] {
+        try {
+            if (target.builder) {
+                target.builder(runtime_);
+            } else {
+                SceneLoader(runtime_, contentRoot_).loadFile(target.file);
+            }
+        } catch (const SceneError& e) {
+            for (const auto& p : e.problems())
+                runtime_.log().write(LogLevel::Error, "scene", p.text());
+            problems = true;
+        }
+    });
+    return ran && !problems;
+}
+
+void SceneManager::discardAllBut(const std::vector<Ref<GameObject>>& keep) {
+    for (const Ref<GameObject>& made : runtime_.sceneObjects()) {
+        if (std::find(keep.begin(), keep.end(), made) == keep.end()) runtime_.destroy(*made);
+    }
 }
 
 }  // namespace offroad

@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/Ref.h"
+
 namespace offroad {
 
+class GameObject;
 class Runtime;
 
 // One scene of the build: a scene file, or a builder function for scenes made in code (tests).
@@ -69,6 +72,10 @@ class SceneManager {
 
   private:
     bool switchTo(const SceneEntry& entry);
+    // Builds the entry's objects; false (with the problems logged) when it did not load.
+    bool load(const SceneEntry& target);
+    // What a failed load left standing goes; `keep` is the scene that was there before.
+    void discardAllBut(const std::vector<Ref<GameObject>>& keep);
 
     Runtime& runtime_;
     std::filesystem::path contentRoot_;

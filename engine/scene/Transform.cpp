@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -78,11 +78,14 @@ int Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(int index) {
-    std::vector<Transform*>& list = parent_ ? parent_->children_ : gameObject().runtime().roots_;
+    Runtime& runtime = gameObject().runtime();
+    if (!parent_) runtime.compactRoots();
+    std::vector<Transform*>& list = parent_ ? parent_->children_ : runtime.roots_;
     std::erase(list, this);
     const auto at =
         static_cast<std::size_t>(std::clamp<int>(index, 0, static_cast<int>(list.size())));
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+    if (!parent_) runtime.compactRoots();  // the slots behind `at` moved
 }
 
 void Transform::setAsLastSibling() {

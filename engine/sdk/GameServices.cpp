@@ -1,36 +1,42 @@
 #include "engine/sdk/GameServices.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "engine/scene/Runtime.h"
 
 namespace offroad {
 
-GameServices::GameServices(Runtime& runtime) : runtime_(runtime) {}
+GameServices::GameServices(Runtime& runtime) : runtime_(runtime), due_(runtime) {}
+
+void GameServices::authenticate(std::function<void(bool)> done) {
+    ++signInAttempts_;
+    runtime_.log().event("sdk", "game services: sign in");
+    due_.after(settings.latencySeconds, [this, done = std::move(done)] {
+        const bool ok = settings.signedIn || !settings.failSignIn;
+        settings.signedIn = ok;
+        runtime_.log().event("sdk",
+                             ok ? "game services: signed in" : "game services: sign-in failed");
+        if (done) done(ok);
+    });
+}
 
 void GameServices::reportScore(const std::string& leaderboard, std::int64_t score,
                                std::function<void(bool)> done) {
     reports_.push_back({leaderboard, score});
     const bool taken = settings.signedIn && !settings.failReports;
     runtime_.log().event("sdk", fmt::format("game services: report {} to {}", score, leaderboard));
-    pending_.push_back({runtime_.clock().preciseUnscaledTime() + settings.latencySeconds,
-                        [this, taken, done = std::move(done)] {
-                            runtime_.log().event("sdk", fmt::format("game services: report {}",
-                                                                    taken ? "taken" : "failed"));
-                            if (done) done(taken);
-                        }});
+    due_.after(settings.latencySeconds, [this, taken, done = std::move(done)] {
+        runtime_.log().event("sdk",
+                             fmt::format("game services: report {}", taken ? "taken" : "failed"));
+        if (done) done(taken);
+    });
 }
 
-// Due completions go through the main-thread queue, which runs right after this hook.
-void GameServices::beginFrame() {
-    const double now = runtime_.clock().preciseUnscaledTime();
-    auto due = std::stable_partition(pending_.begin(), pending_.end(),
-                                     [now](const Pending& p) { return p.dueAt > now; });
-    for (auto it = due; it != pending_.end(); ++it)
-        runtime_.mainThread().post(std::move(it->complete));
-    pending_.erase(due, pending_.end());
+bool GameServices::showLeaderboard(const std::string& leaderboard) {
+    const bool shown = settings.signedIn;
+    runtime_.log().event("sdk", fmt::format("game services: leaderboard {} {}", leaderboard,
+                                            shown ? "shown" : "not shown: not signed in"));
+    return shown;
 }
 
 }  // namespace offroad

@@ -1,7 +1,5 @@
 #include "engine/sdk/RateDialog.h"
 
-#include <algorithm>
-
 #include "engine/core/EngineError.h"
 #include "engine/scene/Runtime.h"
 
@@ -22,7 +20,7 @@ const char* toString(RateDialog::Answer answer) {
 }
 
 RateDialog::RateDialog(Runtime& runtime)
-    : runtime_(runtime), self_(std::make_shared<RateDialog*>(this)) {}
+    : runtime_(runtime), self_(std::make_shared<RateDialog*>(this)), due_(runtime) {}
 
 std::shared_ptr<RateDialog::PluginObject> RateDialog::newObject(std::string_view className) {
     if (className != kPluginClass) {
@@ -51,20 +49,7 @@ void RateDialog::PluginObject::call(std::string_view method, std::string_view ar
 void RateDialog::show(std::string_view package) {
     runtime_.log().event("sdk", "rate dialog: show for " + std::string(package));
     const Answer answer = settings.failToShow ? Answer::Failed : settings.answer;
-    pending_.push_back({runtime_.clock().preciseUnscaledTime() + settings.latencySeconds, answer});
-}
-
-// Due answers are handed to the main-thread queue, which runs right after this hook, as a real
-// plugin's callbacks would arrive.
-void RateDialog::beginFrame() {
-    const double now = runtime_.clock().preciseUnscaledTime();
-    auto due = std::stable_partition(pending_.begin(), pending_.end(),
-                                     [now](const Pending& p) { return p.dueAt > now; });
-    for (auto it = due; it != pending_.end(); ++it) {
-        const Answer answer = it->answer;
-        runtime_.mainThread().post([this, answer] { close(answer); });
-    }
-    pending_.erase(due, pending_.end());
+    due_.after(settings.latencySeconds, [this, answer] { close(answer); });
 }
 
 void RateDialog::close(Answer answer) {

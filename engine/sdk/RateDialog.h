@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Service.h"
+#include "engine/sdk/DueCalls.h"
 
 namespace offroad {
 
@@ -55,20 +56,16 @@ class RateDialog final : public Service {
 
     const std::vector<Call>& calls() const { return calls_; }
 
-    void beginFrame() override;
+    void beginFrame() override { due_.postDue(); }
 
   private:
-    struct Pending {
-        double dueAt;
-        Answer answer;
-    };
     void show(std::string_view package);
     void close(Answer answer);
 
     Runtime& runtime_;
     std::shared_ptr<RateDialog*> self_;
     std::vector<Call> calls_;
-    std::vector<Pending> pending_;
+    DueCalls due_;
 };
 
 const char* toString(RateDialog::Answer answer);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 
@@ -137,6 +137,18 @@ void copyBoundActions(const std::vector<BoundAction>& src, std::vector<BoundActi
         if (auto* o = std::get_if<Ref<GameObject>>(&a.argument))
             FieldCodec<Ref<GameObject>>::copy(*o, *o, remap);
     }
+}
+
+void BoundActionsKind::read(void* value, const json& j, FieldReadContext& ctx) const {
+    readBoundActions(actionsOf_(value), j, ctx);
+}
+
+void BoundActionsKind::write(const void* value, json& out) const {
+    out = writeBoundActions(actionsOf_(const_cast<void*>(value)));
+}
+
+void BoundActionsKind::copy(const void* src, void* dst, const ObjectRemap& remap) const {
+    copyBoundActions(actionsOf_(const_cast<void*>(src)), actionsOf_(dst), remap);
 }
 
 }  // namespace offroad

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldKind.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Value.h"
 
@@ -39,5 +40,18 @@ void readBoundActions(std::vector<BoundAction>& actions, const nlohmann::json& j
 nlohmann::json writeBoundActions(const std::vector<BoundAction>& actions);
 void copyBoundActions(const std::vector<BoundAction>& src, std::vector<BoundAction>& dst,
                       const ObjectRemap& remap);
+
+// The field kind of an action list inside a value (a UI event's list), found by `actionsOf`.
+class BoundActionsKind final : public FieldKind {
+  public:
+    using ActionsOf = std::vector<BoundAction>& (*)(void* value);
+    explicit BoundActionsKind(ActionsOf actionsOf) : actionsOf_(actionsOf) {}
+    void read(void* value, const nlohmann::json& j, FieldReadContext& ctx) const override;
+    void write(const void* value, nlohmann::json& out) const override;
+    void copy(const void* src, void* dst, const ObjectRemap& remap) const override;
+
+  private:
+    ActionsOf actionsOf_;
+};
 
 }  // namespace offroad

@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

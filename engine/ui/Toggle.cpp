@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

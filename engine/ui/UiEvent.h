@@ -1,7 +1,5 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/FieldKind.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/BoundAction.h"
 
@@ -57,17 +56,13 @@ class UiEvent {
 };
 
 // In a scene file an event is its list of bound actions; code listeners are never copied.
-template <class M, class Enable>
-struct FieldCodec;
-
 template <class... Args>
-struct FieldCodec<UiEvent<Args...>, void> {
-    static void read(UiEvent<Args...>& m, const nlohmann::json& j, FieldReadContext& ctx) {
-        readBoundActions(m.actions, j, ctx);
-    }
-    static nlohmann::json write(const UiEvent<Args...>& m) { return writeBoundActions(m.actions); }
-    static void copy(const UiEvent<Args...>& src, UiEvent<Args...>& dst, const ObjectRemap& remap) {
-        copyBoundActions(src.actions, dst.actions, remap);
+struct FieldCodec<UiEvent<Args...>, void> : detail::KindCodec<UiEvent<Args...>> {
+    static const FieldKind& kind() {
+        static const BoundActionsKind kind([](void* event) -> std::vector<BoundAction>& {
+            return static_cast<UiEvent<Args...>*>(event)->actions;
+        });
+        return kind;
     }
 };
 

@@ -11,7 +11,7 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/camera/CamObject.h"
 #include "game/camera/Kamera.h"
 #include "game/services/AdsManager.h"

@@ -1,6 +1,6 @@
 #include "game/flow/CanvasBoyut.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/CanvasScaler.h"
 #include "game/flow/CanvasScaleRule.h"
 

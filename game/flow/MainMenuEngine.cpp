@@ -3,7 +3,8 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
+#include "engine/sdk/GameServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
@@ -215,10 +216,11 @@ void MainMenuEngine::OpenFreeLevel() {
     });
 }
 
+// The button only asks the game services whether the player is signed in; it shows nothing.
 void MainMenuEngine::OpenLeader(std::string x) {
-    // Asking the platform's game services whether the player is signed in waits for their
-    // stand-in; until then the press is only recorded.
-    runtime().log().event("sdk", "OpenLeader " + x + ": no game services in this build");
+    const bool signedIn = runtime().service<GameServices>().isSignedIn();
+    runtime().log().event(
+        "sdk", "OpenLeader " + x + ": game services " + (signedIn ? "signed in" : "not signed in"));
 }
 
 void MainMenuEngine::QuitGame() {

@@ -3,7 +3,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/CanvasScaler.h"
 #include "game/flow/CanvasScaleRule.h"
 #include "game/flow/SelectStateAndCar.h"
@@ -49,6 +49,12 @@ Vec3 moveEachAxisTowards(const Vec3& current, const Vec3& target, float step) {
 
 PauseResumeMenu& levelController(Runtime& runtime) {
     return runtime.require("GameCanvas").requireComponent<PauseResumeMenu>();
+}
+
+void finishLevel(Runtime& runtime) {
+    PauseResumeMenu& controller = levelController(runtime);
+    controller.GameFinished = true;
+    controller.pause = true;
 }
 
 void PauseResumeMenu::start() {

@@ -47,5 +47,7 @@ class PauseResumeMenu : public Component {
 // The level controller on "GameCanvas", where every mission, vehicle and event raises the
 // outcome flags; throws EngineError when the scene has none.
 PauseResumeMenu& levelController(Runtime& runtime);
+// The mission is won: the finish flag, then the pause, as the controller expects them.
+void finishLevel(Runtime& runtime);
 
 }  // namespace offroad

@@ -3,7 +3,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/flow/RatePlugin.h"
 #include "game/services/AdsManager.h"
 

@@ -6,18 +6,24 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
+#include "engine/ui/RectTransform.h"
+#include "game/services/ShowAppOpenOneTime.h"
 
 namespace offroad {
 
 OFFROAD_REGISTER(AdsManager, Component) {
     t.field("waiting", &AdsManager::waiting);
+    t.field("bannerShow", &AdsManager::bannerShow);
 }
 
 namespace {
 constexpr float kFirstInterstitialAt = 17.5f;
 // The overlay stays this long (real time) before the ad is asked for.
 constexpr double kOverlaySeconds = 3.0;
+// After the back-end is ready: the first app-open attempt, and the banner (game time).
+constexpr double kFirstAppOpenSeconds = 2.0;
+constexpr double kFirstBannerSeconds = 1.0;
 
 const char* yesNo(bool value) {
     return value ? "True" : "False";
@@ -47,6 +53,9 @@ float AdsManager::timer = kFirstInterstitialAt;
 bool AdsManager::isAppOpenInitiaed = false;
 bool AdsManager::waiteThread = false;
 MediationFront* AdsManager::front = nullptr;
+OrvaneMediation::Event AdsManager::onAdnetInitialized;
+std::function<void()> AdsManager::onUserEarnedReward;
+std::function<void()> AdsManager::onRewardedAdClosed;
 
 AdsManager& AdsManager::live() {
     if (!Instance) throw EngineError("no AdsManager in this run: the first scene must carry one");
@@ -60,6 +69,9 @@ void AdsManager::awake() {
         return;
     }
     Instance = this;
+    OrvaneMediation::bannerPosition = BannerPosition::BOTTOM;
+    // Subscribed before the front can report ready: a later subscriber would miss the report.
+    initSubscription_ = OrvaneMediation::OnOrvaneInitialized.subscribe([this] { Init(); });
     runtime().dontDestroyOnLoad(gameObject());
 }
 
@@ -67,6 +79,7 @@ void AdsManager::awake() {
 void AdsManager::onDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
+    OrvaneMediation::OnOrvaneInitialized.unsubscribe(initSubscription_);
     resetPacingRecord();
 }
 
@@ -74,6 +87,7 @@ void AdsManager::resetPacingRecord() {
     timer = kFirstInterstitialAt;
     isAppOpenInitiaed = false;
     waiteThread = false;
+    ShowAppOpenOneTime::isShowed = false;
 }
 
 void AdsManager::ShowInterstitialTimer(std::function<void()> action) {
@@ -146,6 +160,79 @@ Routine AdsManager::askFrontAfterOverlay(std::function<void()> onClosed) {
         co_return;
     }
     front->ShowAd(false, ended);
+}
+
+void AdsManager::ShowIntersitial(std::function<void()> CompleteMethod) {
+    if (!CompleteMethod) CompleteMethod = [] {};
+    if (!HasInterstitial()) {
+        CompleteMethod();
+        return;
+    }
+    showInterstitial(std::move(CompleteMethod));
+}
+
+bool AdsManager::ShowInterstitial() {
+    ShowInterstitialTimer(nullptr);
+    return false;
+}
+
+bool AdsManager::ShowRewardedAd() {
+    if (!HasRewardedVideo()) {
+        logAds("Rewarded ad is not ready yet");
+        return false;
+    }
+    Log& log = runtime().log();
+    front->ShowAd(true, firstAnswerOnly(
+                            [&log](AdState state) {
+                                if (state == AdState::rewarded) {
+                                    if (onUserEarnedReward) onUserEarnedReward();
+                                    logAdsTo(log, "HandleRewardedAdRewarded event received for ");
+                                }
+                                if (onRewardedAdClosed) onRewardedAdClosed();
+                            },
+                            log));
+    return true;
+}
+
+void AdsManager::ShowBanner() {
+    bannerShow = true;
+    if (!front) return;
+    front->BannerIsLoaded("");
+    front->ShowBannerAd();
+}
+
+void AdsManager::HideBanner() {
+    bannerShow = false;
+    logAds("hid banner");
+    if (front) front->HideBannerAd();
+}
+
+bool AdsManager::HasBannerPlacement() {
+    logAds(fmt::format("HASBANNERPlacement : {}", yesNo(bannerShow)));
+    return bannerShow;
+}
+
+// The banner's room is taken whether or not a banner is on screen: the layout does not jump
+// when an ad fills or goes.
+void AdsManager::setPanelBanner(Vec2 orgSize, RectTransform& rectTransform) {
+    rectTransform.sizeDelta = Vec2(orgSize.x, orgSize.y - kBannerHeight);
+}
+
+void AdsManager::OnAppStateChanged() {
+    if (front) front->showAppOpen();
+}
+
+void AdsManager::Init() {
+    logAds("AdsManager :: Init");
+    if (front) front->loadAppOpen();
+    startRoutine(afterGameSeconds(kFirstAppOpenSeconds, &AdsManager::OnAppStateChanged));
+    startRoutine(afterGameSeconds(kFirstBannerSeconds, &AdsManager::ShowBanner));
+    if (onAdnetInitialized.hasSubscribers()) onAdnetInitialized.raise();
+}
+
+Routine AdsManager::afterGameSeconds(double seconds, void (AdsManager::*step)()) {
+    co_await waitSeconds(seconds);
+    (this->*step)();
 }
 
 void AdsManager::logAds(const std::string& text) {

@@ -4,8 +4,9 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Text.h"
+#include "game/services/OrvaneMediation.h"
 
 namespace offroad {
 
@@ -45,6 +46,8 @@ void GDPR::answer(bool agreed, GameObject& panel) {
     PreferencesStore& prefs = runtime().prefs();
     prefs.setInt("result_gdpr", 1);
     prefs.setInt("result_gdpr_sdk", agreed ? 1 : 0);
+    // The ad back-end started before this page; the mediation SDK learns the answer now.
+    if (OrvaneMediation* front = OrvaneMediation::current()) front->consentAnswered(agreed);
     mainPanel->setActive(false);
     panel.setActive(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace offroad {
 
@@ -30,6 +31,13 @@ class MediationFront {
     // Delivers exactly one AdState per call, on the main thread: at once when nothing can be
     // shown, otherwise when the ad has ended.
     virtual void ShowAd(bool isReward, std::function<void(AdState)> callback) = 0;
+
+    // The banner and the app-open ad; a front without them ignores the calls.
+    virtual void ShowBannerAd() {}
+    virtual void HideBannerAd() {}
+    virtual void BannerIsLoaded(const std::string& /*adUnitId*/) {}
+    virtual void loadAppOpen() {}
+    virtual void showAppOpen() {}
 };
 
 }  // namespace offroad

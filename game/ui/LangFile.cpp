@@ -1,5 +1,7 @@
 #include "game/ui/LangFile.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -55,19 +57,67 @@ void appendInnerText(pugi::xml_node node, std::string& out) {
     }
 }
 
+// Where the text stops being UTF-8, if it does: the length of every sequence, its continuation
+// bytes, and no overlong forms, surrogates or code points past U+10FFFF. pugixml copies any
+// bytes through, and a file saved in a legacy code page would show as broken letters.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > text.size()) return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char b = byte(i + k);
+            if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return i;
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+ContentProblem problemAt(const std::string& source, std::string_view text, std::size_t offset,
+                         std::string reason) {
+    const TextPosition at = positionAt(text, offset);
+    return ContentProblem{
+        source, "line " + std::to_string(at.line) + ", column " + std::to_string(at.column),
+        std::move(reason)};
+}
+
 }  // namespace
 
 LangFile::LangFile(std::string text, std::string source)
     : text_(std::move(text)), source_(std::move(source)) {
+    if (auto bad = firstInvalidUtf8(text_)) {
+        parseError_ = problemAt(
+            source_, text_, *bad,
+            fmt::format("not UTF-8 (byte 0x{:02X}); the file must be saved as UTF-8, whatever "
+                        "its declaration says",
+                        static_cast<unsigned char>(text_[*bad])));
+        return;
+    }
     // The default options leave out comments, processing instructions and the document type,
     // and never expand entities a file declares, so a file cannot make the reader balloon.
     const pugi::xml_parse_result result =
         document_.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result) {
-        const TextPosition at = positionAt(text_, static_cast<std::size_t>(result.offset));
-        parseError_ = ContentProblem{
-            source_, "line " + std::to_string(at.line) + ", column " + std::to_string(at.column),
-            std::string("not well-formed XML: ") + result.description()};
+        parseError_ = problemAt(source_, text_, static_cast<std::size_t>(result.offset),
+                                std::string("not well-formed XML: ") + result.description());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "game/ui/TestGUI.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/ui/Lang.h"
 
 namespace offroad {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Text.h"
 #include "game/ui/typeWriter.h"
 

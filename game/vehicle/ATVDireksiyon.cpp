@@ -1,7 +1,7 @@
 #include "game/vehicle/ATVDireksiyon.h"
 
 #include "engine/physics/WheelCollider.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

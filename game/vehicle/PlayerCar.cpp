@@ -18,8 +18,8 @@ VehicleController* playerCar(Runtime& runtime, Ref<VehicleController>& cached) {
     return car;
 }
 
-const GameObject& bodyObjectOf(const Collider& collider) {
-    const Rigidbody* body = collider.attachedRigidbody();
+GameObject& bodyObjectOf(const Collider& collider) {
+    Rigidbody* body = collider.attachedRigidbody();
     return body ? body->gameObject() : collider.gameObject();
 }
 

@@ -20,7 +20,7 @@ VehicleController* playerCar(Runtime& runtime, Ref<VehicleController>& cached);
 // The object that stands for what a collider belongs to: its rigid body's object, or its own
 // when it has none. A vehicle is one body with many colliders (wheels, cabin, bed) on child
 // objects, and only the body's object carries the "Player" tag.
-const GameObject& bodyObjectOf(const Collider& collider);
+GameObject& bodyObjectOf(const Collider& collider);
 // Whether a trigger was entered by the vehicle in play.
 bool isPlayerBody(const Collider& collider);
 

@@ -1,7 +1,7 @@
 #include "game/vehicle/StartWH.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/vehicle/GearShifter.h"
 
 namespace offroad {

@@ -6,7 +6,7 @@
 #include "engine/core/Path.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace offroad {

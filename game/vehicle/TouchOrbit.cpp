@@ -3,7 +3,7 @@
 #include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/vehicle/VehicleController.h"

@@ -1,7 +1,7 @@
 #include "game/vehicle/TyreMud.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace offroad {

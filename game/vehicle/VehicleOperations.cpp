@@ -2,7 +2,7 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 
 namespace offroad {
@@ -50,6 +50,9 @@ void VehicleOperations::checkSteer() {
             c.steeringWheelControl = false;
             break;
         default:  // an unknown method leaves the steering as it is
+            runtime().log().warning(gameObject().path() + ": unknown steering method " +
+                                    std::to_string(runtime().prefs().getInt("SteerMethod")) +
+                                    "; the steering stays as it is");
             break;
     }
 }

@@ -6,8 +6,9 @@
 #include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/vehicle/TekerScripti.h"
 
 namespace offroad {
 
@@ -35,14 +36,24 @@ bool castDown(PhysicsWorld& physics, const VehicleController& car, const Vec3& f
 }
 }  // namespace
 
-void WheelGround::update() {
-    const float dt = runtime().clock().deltaTime();
-    for (int i = 0; i < VehicleController::kWheelCount; ++i)
-        groundWheel(i, dt);
+// A wheel model without a tyre script gathers no mud; its drag still counts.
+void WheelGround::setInMud(Transform& model, bool inMud) {
+    if (auto* tyre = model.gameObject().getComponent<TekerScripti>()) tyre->inMud = inMud;
 }
 
-void WheelGround::groundWheel(int i, float dt) {
-    VehicleController& car = gameObject().requireComponent<VehicleController>();
+void WheelGround::update() {
+    const float dt = runtime().clock().deltaTime();
+    VehicleController& car = vehicle();
+    for (int i = 0; i < VehicleController::kWheelCount; ++i)
+        groundWheel(car, i, dt);
+}
+
+VehicleController& WheelGround::vehicle() {
+    if (!car_) car_ = Ref<VehicleController>(gameObject().requireComponent<VehicleController>());
+    return *car_;
+}
+
+void WheelGround::groundWheel(VehicleController& car, int i, float dt) {
     const auto slot = static_cast<std::size_t>(i);
     WheelCollider& wheel = *car.wheelColliders.at(slot);
     Transform& model = *car.wheelModels.at(slot);
@@ -65,12 +76,12 @@ void WheelGround::groundWheel(int i, float dt) {
         model.setPosition(hit.point + up * (radius - kMudSink) * scale);
         spinRate[slot] = wheel.motorTorque > 0 ? kMudSpinRate : kSpinRate;
         car.wheelDrag.at(slot) = kMudDrag;
-        inMud[slot] = true;
+        setInMud(model, true);
     } else {
         model.setPosition(hit.point + up * radius * scale);
         spinRate[slot] = kSpinRate;
         car.wheelDrag.at(slot) = 0;
-        inMud[slot] = false;
+        setInMud(model, false);
     }
     spinAngle[slot] += wheel.rpm() * spinRate[slot] * dt;
     model.setRotation(mount.rotation() *

@@ -6,12 +6,15 @@
 
 namespace offroad {
 
+class VehicleController;
+
 // Every frame, for each of the four main wheels: finds the ground under the wheel, places the
 // wheel model on it and spins it, and decides whether the wheel is in mud. Mud is terrain
 // whose first texture layer weighs more than half at that spot: there the model sinks 0.2,
 // spins faster while driven, and the wheel drags the vehicle (0.45 a wheel). A wheel in the
 // air or resting on another vehicle keeps its last verdict, so a vehicle that jumps out of mud
-// stays heavy until it lands on other ground.
+// stays heavy until it lands on other ground. The verdict is the `inMud` of the TekerScripti on
+// the wheel model, which gathers mud on the tyre from it.
 class WheelGround : public Component {
     OFFROAD_COMPONENT(WheelGround)
   public:
@@ -22,12 +25,16 @@ class WheelGround : public Component {
 
     std::vector<float> spinRate = std::vector<float>(4, kSpinRate);
     std::vector<float> spinAngle = std::vector<float>(4, 0.0f);
-    std::vector<bool> inMud = std::vector<bool>(4, false);
 
     void update() override;
 
   private:
-    void groundWheel(int index, float dt);
+    void groundWheel(VehicleController& car, int index, float dt);
+    static void setInMud(Transform& model, bool inMud);
+    // Found once: the lookup walks the object's components by type, four wheels a frame.
+    VehicleController& vehicle();
+
+    Ref<VehicleController> car_;
 };
 
 }  // namespace offroad

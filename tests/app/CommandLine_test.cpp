@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
+#include "app/TerrainContent.h"
 #include "game/ui/LangCheck.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,9 @@ class CommandLineTest : public ::testing::Test {
               R"({ "name": "Startup", "objects": [ { "name": "Canvas", "components": [
             { "type": "ScriptProbe", "LoadScene": "Menu", "LoadAfter": 0.5 } ] } ] })");
         write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "Menu" } ] })");
+        write("settings/OrvaneSettings.json", R"({
+            "AdnetandroidInterstitialAdUnitId": "test/i", "AdnetandroidRewardedAdUnitId": "test/r",
+            "AdnetandroidBannerAdUnitId": "test/b", "AdnetandroidAppopenAdUnitId": "test/a" })");
         std::string lang = "<lang><English>";
         for (const std::string& key : keysSentByCode())
             lang += "<s name=\"" + key + "\">text</s>";
@@ -143,6 +149,10 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
     write("badphysics/build.json",
           R"({ "scenes": [ { "name": "Startup", "file": "s.json", "buildIndex": 0 } ] })");
     write("badphysics/settings/Physics.json", R"({ "gravity": "down" })");
+    write("badprefab/build.json",
+          R"({ "scenes": [ { "name": "Startup", "file": "s.json", "buildIndex": 0 } ] })");
+    write("badprefab/s.json", R"({ "objects": [ { "include": "prefabs/P.json" } ] })");
+    write("badprefab/prefabs/P.json", R"({ "name": 5 })");
     const std::string content = root.string();
     struct Case {
         std::vector<std::string> args;
@@ -150,7 +160,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, play, check or prefs"},
+        {{}, 2, "name a command: run, play, check, prefs or terrain"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -180,6 +190,9 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
          3,
          "the scene \"Startup\" failed to load"},
         {{"run", "--content", content + "/badphysics", "--fresh"}, 3, "Physics.json: gravity"},
+        {{"run", "--content", content + "/badprefab", "--fresh", "--scene", "Startup"},
+         3,
+         "the scene \"Startup\" failed to load"},
         {{"run", "--content", content, "--prefs", content + "/build.json/prefs.db", "--frames",
           "1"},
          4,
@@ -240,7 +253,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print or screenshot\n");
+            "set, delete, relaunch, expect, print, drive or screenshot\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -338,8 +351,8 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, localisation): " + root.string() +
-                               " is sound, 0 warnings"))
+    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " +
+                               root.string() + " is sound, 0 warnings"))
         << o.out;
 }
 
@@ -349,9 +362,14 @@ TEST_F(CommandLineTest, CheckListsEveryProblemOnce) {
     write("scenes/Startup.json", R"({ "name": "Startup", "objects": [ )");
     write("prefabs/Loose.json", R"({ "name": 3, })");
     write("scenes/Extra.json", R"({ "name": "Extra", "objects": [ { "name": "Probe", "components": [
-        { "type": "ScriptProbe", "FailOnStart": true, "Level": "high" } ] } ] })");
+        { "type": "ScriptProbe", "FailOnStart": true, "Level": "high" } ] },
+        { "include": "prefabs/Numbered.json" } ] })");
+    write("prefabs/Numbered.json", R"({ "name": 5 })");
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(has(
+        o.out, (root / "prefabs/Numbered.json").string() + ": name: expected a string, got number"))
+        << o.out;
     const std::string menu = (root / "scenes/Menu.json").string();
     EXPECT_TRUE(has(o.out, menu + ": objects[0].components[0]")) << o.out;
     EXPECT_TRUE(has(o.out, "NoSuchComponent")) << o.out;
@@ -395,6 +413,82 @@ TEST_F(CommandLineTest, CheckFindsKeysTheLocalisationLacks) {
         << "keys sent from templates count too: " << o.out;
 }
 
+// A level landscape: its description, made into its file by `offroad terrain`, then kept in
+// step with it by `offroad check`.
+TEST_F(CommandLineTest, TerrainMakesTheFileAndCheckKeepsItInStep) {
+    const std::string land = R"({ "seed": 3, "size": [60, 20, 60], "samples": 31,
+        "alphamapCells": 15, "base": {"height": 10, "relief": 4, "scale": 30},
+        "roads": [ { "points": [[5, 30], [55, 30]] } ] })";
+    write("terrains/Land.json", land);
+    const std::string made = (root / "terrains/Land.terrain").string();
+    EXPECT_EQ(offroad({"terrain", "Nowhere", "--content", root.string()}).code, 2);
+    Outcome o = offroad({"terrain", "--content", root.string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(has(o.out, made + ": 31 × 31 samples over 60 × 60 m")) << o.out;
+    EXPECT_TRUE(has(o.out, "road 0: 50 m from (5, ")) << o.out;
+    EXPECT_EQ(offroad({"check", "--content", root.string()}).code, 0);
+
+    write("terrains/Land.json", R"({ "seed": 4, )" + land.substr(land.find("\"size\"")));
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(has(o.out, made + ": its height at sample")) << o.out;
+    EXPECT_TRUE(has(o.out, "regenerate it with `offroad terrain`")) << o.out;
+
+    fs::remove(made);
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_TRUE(has(o.out, made + ": cannot read the terrain file")) << o.out;
+    write("terrains/Land.json", R"({ "samples": "many" })");
+    o = offroad({"terrain", "--content", root.string()});
+    EXPECT_EQ(o.code, 3);
+    EXPECT_TRUE(has(o.err, (root / "terrains/Land.json").string() + ": samples: expected a number"))
+        << o.err;
+}
+
+// The routes of a level's mission states: a state with mission content and no route is worth a
+// warning; a route without waypoints, or one that runs under or off the ground, is a fault.
+TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
+    fs::create_directories(root / "terrains");
+    terrainfile::write(root / "terrains/Flat.terrain",
+                       {{100, 10, 100}, TerrainGrid::filled(2, 2, 0.2f), {}});
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [
+        { "name": "Ground", "position": [-50, 0, -50],
+          "components": [ { "type": "Terrain", "data": "terrains/Flat.terrain" } ] },
+        { "name": "States", "children": [
+          { "name": "State0", "active": false, "children": [ { "name": "Finish" } ] },
+          { "name": "State1", "active": false, "children": [ { "name": "AutoRoute", "children": [
+              { "name": "OnTheRoad", "position": [0, 2, 10] },
+              { "name": "Underground", "position": [0, 1, 20] },
+              { "name": "Beyond", "position": [80, 5, 0] } ] } ] },
+          { "name": "State2", "active": false, "children": [ { "name": "AutoRoute" } ] },
+          { "name": "State3", "active": false } ] } ] })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    const std::string menu = (root / "scenes/Menu.json").string() + ": States/";
+    EXPECT_TRUE(has(o.out, "warning: " + menu + "State0: holds mission content but no AutoRoute"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Underground: waypoint at (0.0, 1.0, 20.0) is "
+                                  "1.00 m under the terrain"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Beyond: waypoint at (80.0, 5.0, 0.0) is off "
+                                  "the terrain"))
+        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State2/AutoRoute: an AutoRoute needs at least one waypoint"))
+        << o.out;
+    EXPECT_FALSE(has(o.out, "OnTheRoad")) << o.out;
+    EXPECT_FALSE(has(o.out, "State3")) << o.out;
+    EXPECT_TRUE(has(o.out, "3 problems and 1 warnings")) << o.out;
+}
+
+// The level landscapes in the game's own content are what their descriptions make.
+TEST(BuiltInContent, TheLevelTerrainsAreWhatTheirDescriptionsMake) {
+    const fs::path content = OFFROAD_CONTENT_DIR;
+    ASSERT_EQ(terrainContents(content).size(), 5u);
+    std::vector<ContentProblem> problems;
+    checkTerrains(content, problems);
+    for (const ContentProblem& p : problems)
+        ADD_FAILURE() << p.text();
+}
+
 TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
     write("settings/Physics.json",
           R"({ "gravity": [0, -9.81, 0], "ignoreCollisions": { "Nowhere": [] } })");
@@ -402,6 +496,39 @@ TEST_F(CommandLineTest, CheckReadsTheEngineSettings) {
     EXPECT_EQ(o.code, 1) << o.out;
     EXPECT_TRUE(has(o.out, (root / "settings/Physics.json").string() + ": ignoreCollisions"))
         << o.out;
+}
+
+TEST_F(CommandLineTest, CheckNamesASwitchedOnNetworkWithoutItsKey) {
+    write("settings/OrvaneSettings.json", R"({ "useMediation": true, "mediationSdkKey": "",
+        "androidInterstitialAdUnitId": "i", "androidRewardedAdUnitId": "r",
+        "androidBannerAdUnitId": "b", "androidAppopenAdUnitId": "a" })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_TRUE(has(o.out, (root / "settings/OrvaneSettings.json").string() +
+                               ": mediationSdkKey: empty, but useMediation is true"))
+        << o.out;
+}
+
+TEST_F(CommandLineTest, RunRefusesBadSdkSettingsAndAnAnalyticsFileItCannotWrite) {
+    write("sdk.json", R"({ "advertising": { "interstitial": { "loads": "fail" } } })");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"--sdk", (root / "sdk.json").string()},
+         (root / "sdk.json").string() + ": advertising.interstitial.loads: expected a list"},
+        {{"--sdk", (root / "none.json").string()}, (root / "none.json").string()},
+        {{"--analytics", (root / "no/such/folder/a.jsonl").string()},
+         "cannot write the analytics file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        std::vector<std::string> args = {"run", "--content", root.string(), "--fresh"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome o = offroad(args);
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(has(o.err, row.err)) << o.err;
+    }
 }
 
 TEST_F(CommandLineTest, PrefsListsGetsSetsDeletesAndResets) {
@@ -452,6 +579,94 @@ TEST_F(CommandLineTest, PrefsSaysWhenTheStoreCannotOpen) {
         offroad({"prefs", "--prefs", (root / "build.json" / "prefs.db").string(), "list"});
     EXPECT_EQ(o.code, 4);
     EXPECT_TRUE(has(o.err, "offroad: ")) << o.err;
+}
+
+// Every limit of a run: a value a run cannot finish with, or that is no number at all, is a
+// usage error that states the range in plain numbers.
+TEST_F(CommandLineTest, RunLimitsAreRangesARunCanFinishIn) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--frame-time", "1e-30"},
+         "--frame-time: expected seconds from 0.0001 to 1, got \"1e-30\""},
+        {{"--frame-time", "nan"}, "expected seconds from 0.0001 to 1, got \"nan\""},
+        {{"--frame-time", "inf"}, "got \"inf\""},
+        {{"--frame-time", "0"}, "got \"0\""},
+        {{"--frame-time", "2"}, "got \"2\""},
+        {{"--seconds", "1e30"}, "--seconds: expected seconds from 0.001 to 86400, got \"1e30\""},
+        {{"--seconds", "nan"}, "got \"nan\""},
+        {{"--seconds", "-inf"}, "got \"-inf\""},
+        {{"--seconds", "1e400"}, "got \"1e400\""},
+        {{"--seconds", "0"}, "got \"0\""},
+        {{"--frames", "9999999999"},
+         "--frames: expected frames from 1 to 10000000, a whole number, got \"9999999999\""},
+        {{"--frames", "2.5"}, "a whole number, got \"2.5\""},
+        {{"--frames", "nan"}, "got \"nan\""},
+        {{"--build-index", "-1"}, "expected a build index from 0 to 2147483647"},
+        {{"--memory", "1e30"}, "expected megabytes from 1 to 1048576, a whole number"},
+        {{"--cores", "0"}, "expected cores from 1 to 1024"},
+        {{"--seconds", "86400", "--frame-time", "0.001"},
+         "86400 s at a frame time of 0.001 s take 8639"},
+        {{"--frames", "3", "--frame-time", "0.0001"}, ""},
+        {{"--seconds", "0.5", "--frame-time", "1"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome o = run(c.args);
+        if (*c.err == 0) {
+            EXPECT_EQ(o.code, 0) << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.code, 2);
+        EXPECT_TRUE(has(o.err, c.err)) << o.err;
+        // No message spells out the range of a double.
+        EXPECT_LT(o.err.size(), 300u) << o.err;
+    }
+    const Outcome help = offroad({"run", "--help"});
+    for (const char* range : {"0.001 to 86400", "1 to 10000000", "0.0001 to 1"})
+        EXPECT_TRUE(has(help.out, range)) << range;
+}
+
+// A damaged store lets every command go on, on a fresh file with what still read; a store the
+// player cannot reach stops the command with the reason and stays as it was.
+TEST_F(CommandLineTest, ADamagedStoreNeverStopsTheGameAnUnreachableOneIsNamed) {
+    const fs::path file = root / "store" / "prefs.db";
+    ASSERT_EQ(offroad({"prefs", "--prefs", file.string(), "set", "LastFinished", "int", "34"}).code,
+              0);
+    {
+        // The header's write version out of range: SQLite reads the file but refuses writes.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put('\x03');
+    }
+    const Outcome first = offroad({"prefs", "--prefs", file.string(), "list"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "LastFinished = 34 (int)\n");
+    EXPECT_TRUE(has(first.err, "moved it to " + file.string() + ".corrupt-1")) << first.err;
+    const Outcome played =
+        offroad({"run", "--content", root.string(), "--prefs", file.string(), "--frames", "2"});
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-2"));
+
+    const test::User user = test::unprivilegedUser();
+    fs::permissions(file, fs::perms::owner_read);
+    ASSERT_EQ(chown(file.c_str(), user.uid, user.gid), 0);
+    for (const fs::path& folder : {root, root / "store"})
+        ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0);
+    const test::ChildOutcome refused = test::runUnprivileged([&](std::string& output) {
+        const Outcome o =
+            offroad({"run", "--content", root.string(), "--prefs", file.string(), "--frames", "2"});
+        output = o.err;
+        return o.code;
+    });
+    if (refused.skipped) GTEST_SKIP() << "cannot drop root's privileges to run as a user";
+    EXPECT_EQ(refused.code, 4);
+    EXPECT_TRUE(has(refused.output, file.string() + ": cannot open " + file.string() +
+                                        " for reading and writing: Permission denied"))
+        << refused.output;
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-2"));
 }
 
 }  // namespace

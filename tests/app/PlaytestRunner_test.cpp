@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/vehicle/VehicleController.h"
 
 namespace offroad {
 namespace {
@@ -505,6 +506,94 @@ TEST(PlaytestRunnerRelaunch, NeedsAGameThatCanStartAgain) {
     const auto failure = g.play("relaunch\n");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->problem, "this run cannot relaunch the game");
+}
+
+// A drive line that cannot start names what it expected and what it found, and never hangs.
+TEST(PlaytestRunner, ADriveWithNothingToDriveFailsItsLine) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"drive route Nowhere",
+         "expected an active route object whose children are its waypoints; there is no object "
+         "named \"Nowhere\""},
+        {"drive route Truck",
+         "expected an active route object whose children are its "
+         "waypoints; Truck has no children"},
+        {"drive to Canvas/Panel",
+         "expected an active object to drive to; Canvas/Panel is inactive"},
+        {"drive to Truck timeout 5",
+         "there is no vehicle tagged \"Player\" to drive (free drive without one, or it was "
+         "destroyed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        const auto failure = g.play(std::string("wait 1 frame\n") + c.line + "\n");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->where, "t.play:2");
+        EXPECT_EQ(failure->problem, c.problem);
+        EXPECT_LT(g.rt.clock().frameCount(), 5);
+    }
+}
+
+// A bar under the turned truck: its pose in its parent's space, where scale-driven behaviours
+// (bars, pulses, easing) are specified, next to its world pose.
+TEST(PlaytestRunner, ReadsAnObjectsLocalPose) {
+    ScriptedGame g;
+    Transform& bar = g.rt.createObject("Bar", &g.rt.find("Truck")->transform()).transform();
+    bar.setLocalPosition({0, 1, 2});
+    bar.setLocalEulerAngles({0, 0, 30});
+    bar.setLocalScale({0.5f, 1, 1});
+    EXPECT_FALSE(
+        g.play("expect localPosition Truck/Bar == 0 1 2\n"
+               "expect position Truck/Bar ~ 3 3 3 tolerance 0.001\n"
+               "expect localRotation Truck/Bar == 0 0 30\n"
+               "expect localScale Truck/Bar == 0.5 1 1\n"
+               "print localScale Truck/Bar\n"));
+    EXPECT_TRUE(g.sink.contains("line 5: localScale Truck/Bar = [0.5, 1, 1]"));
+    const auto failure = g.play("expect localScale Truck/Bar ~ 1 1 1\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem,
+              "expected localScale Truck/Bar ~ 1 1 1 tolerance 0.01; saw [0.5, 1, 1]");
+}
+
+// A vehicle that goes nowhere: a "Player" with a controller and no wheels. The drive never
+// hangs: it gives up at its time-out, when the vehicle is gone (here with its scene, which the
+// probe changes after 1 s), or, stuck with no lever to back up with, once stuck.
+TEST(PlaytestRunner, ADriveThatGetsNowhereFailsAndLetsGo) {
+    struct Case {
+        const char* line;
+        bool sceneChanges;
+        const char* problem;
+        long frames;  // about how many frames it took
+    };
+    const Case cases[] = {
+        {"drive to Finish timeout 0.5", false,
+         "timed out after 0.5 s at (1.0, 2.0, 3.0), heading for waypoint 1 of 1 (Finish), 37.0 m "
+         "away",
+         31},
+        {"drive to Finish", true,
+         "there is no vehicle tagged \"Player\" to drive (free drive without one, or it was "
+         "destroyed)",
+         60},
+        {"drive to Finish", false, "stuck, and there is no gear lever to back up with", 181},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptedGame g;
+        if (!c.sceneChanges) g.probe().LoadAfter = 1000;
+        GameObject& truck = *g.rt.find("Truck");
+        truck.setTag("Player");
+        truck.addComponent<VehicleController>();
+        g.rt.find("Canvas/Finish")->transform().setPosition({1, 0, 40});
+        const auto failure = g.play(std::string(c.line) + "\n");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, c.problem);
+        EXPECT_NEAR(static_cast<double>(g.rt.clock().frameCount()), c.frames, 2);
+        EXPECT_FALSE(g.rt.service<Input>().getKey("w")) << "the gas is let go";
+    }
 }
 
 }  // namespace

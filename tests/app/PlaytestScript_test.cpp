@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "ScriptProbe.h"
@@ -120,6 +121,24 @@ TEST(PlaytestScript, ReadsConditions) {
          false, 0},
         {"expect timesLogged \"loaded GDPR\" == 1", Subject::Kind::TimesLogged, "loaded GDPR",
          Compare::Equal, 1, 0},
+        {"expect localScale Bar ~ 0.5 1 1",
+         Subject::Kind::LocalScale,
+         "Bar",
+         Compare::Near,
+         {0.5, 1, 1},
+         0.01},
+        {"expect localPosition Bar/Knob == 0 -230 0",
+         Subject::Kind::LocalPosition,
+         "Bar/Knob",
+         Compare::Equal,
+         {0, -230, 0},
+         0},
+        {"expect localRotation Wheel ~ 0 0 90",
+         Subject::Kind::LocalRotation,
+         "Wheel",
+         Compare::Near,
+         {0, 0, 90},
+         0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -231,6 +250,59 @@ TEST(PlaytestScript, ReadsFieldWrites) {
     parseAs<Relaunch>("relaunch");
 }
 
+TEST(PlaytestScript, ReadsDriveLines) {
+    struct Case {
+        const char* line;
+        Drive::Target target;
+        const char* path;
+        double speedKmh;
+        double timeout;
+    };
+    const Case cases[] = {
+        {"drive route States/State0/AutoRoute", Drive::Target::Route, "States/State0/AutoRoute",
+         Drive::kDefaultSpeedKmh, Drive::kDefaultTimeout},
+        {"drive route R speed 40 timeout 90s", Drive::Target::Route, "R", 40, 90},
+        {"drive to Hut timeout 20 speed 12.5", Drive::Target::Object, "Hut", 12.5, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Drive got = parseAs<Drive>(c.line);
+        EXPECT_EQ(got.target, c.target);
+        EXPECT_EQ(got.path, c.path);
+        EXPECT_EQ(got.speedKmh, c.speedKmh);
+        EXPECT_EQ(got.timeout, c.timeout);
+    }
+}
+
+// A value read back is named as a script writes it, so a failure shows a line to copy.
+TEST(PlaytestScript, NamesEveryValueAsItIsWritten) {
+    for (const char* line : {"localScale Bar", "localRotation A/B", "pref Sens",
+                             "logged \"loaded Menu\"", "frame", "field A:ScriptProbe.Marks[1]"}) {
+        EXPECT_EQ(parseAs<Print>(std::string("print ") + line).subject.text(), line);
+    }
+}
+
+// Every command and every value of the language is in the documentation, and --help shows
+// each one's usage.
+TEST(PlaytestScript, TheDocumentationAndTheHelpNameEveryKeyword) {
+    std::ifstream in(std::filesystem::path(OFFROAD_CONTENT_DIR) / ".." / "docs" / "playtest.md");
+    ASSERT_TRUE(in) << "docs/playtest.md";
+    const std::string doc{std::istreambuf_iterator<char>(in), {}};
+    const std::string help = scriptHelp();
+    for (const std::vector<ScriptKeyword>& list : {scriptCommands(), scriptValues()}) {
+        for (const ScriptKeyword& k : list) {
+            SCOPED_TRACE(std::string(k.word));
+            const std::string word(k.word);
+            EXPECT_TRUE(doc.find("`" + word + " ") != std::string::npos ||
+                        doc.find("`" + word + "`") != std::string::npos)
+                << "docs/playtest.md does not show `" << word << "`";
+            std::string_view usage = k.usage;
+            usage = usage.substr(0, usage.find('\n'));
+            EXPECT_NE(help.find(usage), std::string::npos) << usage;
+        }
+    }
+}
+
 TEST(PlaytestScript, NamesTheProblemOfABadLine) {
     struct Case {
         const char* line;
@@ -279,6 +351,14 @@ TEST(PlaytestScript, NamesTheProblemOfABadLine) {
         {"print pref", "expected a preferences key"},
         {"print scene now", "unexpected \"now\""},
         {"print logged \"open", "a quoted text is not closed"},
+        {"drive", "expected \"drive route PATH\" or \"drive to PATH\""},
+        {"drive around Hut", "expected \"drive route PATH\" or \"drive to PATH\""},
+        {"drive route", "expected the object path to drive to"},
+        {"drive to Hut speed 0", "expected a speed in km/h above 0"},
+        {"drive to Hut speed fast", "expected a speed in km/h above 0"},
+        {"drive to Hut timeout soon", "expected a timeout as seconds"},
+        {"drive to Hut quickly", "unexpected \"quickly\"; expected speed KMH or timeout SECONDS"},
+        {"expect localScale", "expected an object path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

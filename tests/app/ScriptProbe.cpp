@@ -4,7 +4,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad::test {
 

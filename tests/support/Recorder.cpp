@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad::test {
 
@@ -19,6 +20,11 @@ int CallLog::indexOf(const std::string& call) const {
 
 int CallLog::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+void Recorder::awake() {
+    positionAtAwake = transform().position();
+    note("awake");
 }
 
 OFFROAD_REGISTER(Recorder, Component) {

@@ -26,8 +26,9 @@ class Recorder : public Component {
     Ref<GameObject> target;
     Ref<Recorder> peer;
     bool throwInUpdate = false;
+    Vec3 positionAtAwake{0.0f};
 
-    void awake() override { note("awake"); }
+    void awake() override;
     void onEnable() override { note("onEnable"); }
     void onDisable() override { note("onDisable"); }
     void start() override { note("start"); }

@@ -1,5 +1,6 @@
 #include "engine/platform/SqlitePreferences.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -16,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "engine/core/Log.h"
+#include "support/Unprivileged.h"
 
 namespace offroad {
 namespace {
@@ -334,7 +337,9 @@ TEST_F(SqlitePreferencesTest, AWriteTheFileRefusesIsLoggedAndStaysVisible) {
 
     store->setInt("level", 2);
     EXPECT_EQ(sink.errorCount(), 1);
-    EXPECT_TRUE(sink.contains(file.string() + ": could not save level: database is locked"));
+    EXPECT_EQ(store->failedWrites(), 1u);
+    EXPECT_TRUE(sink.contains(file.string() + ": could not save level: "));
+    EXPECT_TRUE(sink.contains("database is locked")) << sink.records.back().text;
     EXPECT_EQ(store->getInt("level"), 2);
 
     other.exec("ROLLBACK");
@@ -345,53 +350,140 @@ TEST_F(SqlitePreferencesTest, AWriteTheFileRefusesIsLoggedAndStaysVisible) {
 
 // ---- bad files and bad rows ------------------------------------------------------------------
 
+// A store as the game makes it, its keys written in one transaction to keep the test quick.
 void makeStore(const fs::path& file, int keys) {
-    Log quiet;
-    SqlitePreferences store(file, quiet);
-    for (int i = 0; i < keys; ++i)
-        store.setInt("some rather long key number " + std::to_string(i), i);
+    {
+        Log quiet;
+        SqlitePreferences store(file, quiet);
+    }
+    RawDb fill(file);
+    fill.exec("BEGIN");
+    for (int i = 0; i < keys; ++i) {
+        fill.exec(fmt::format(
+            "INSERT INTO prefs VALUES ('some rather long key number {}', 'int', {})", i, i));
+    }
+    fill.exec("COMMIT");
 }
 
-TEST_F(SqlitePreferencesTest, MovesAsideAFileThatIsNotAStoreAndStartsOnDefaults) {
-    struct Case {
-        const char* name;
-        std::function<void(const fs::path&)> make;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"text", [](auto& f) { put(f, "Level=3\nAudio=1\n"); }, "not an SQLite database"},
-        {"a few bytes", [](auto& f) { put(f, "SQL"); }, "not an SQLite database"},
-        {"another program's database",
-         [](auto& f) { RawDb(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)"); },
-         "another program's database"},
-        {"a newer layout",
-         [](auto& f) {
-             makeStore(f, 1);
-             RawDb(f).exec("PRAGMA user_version = 2");
-         },
-         "unknown layout version 2"},
+void patch(const fs::path& file, std::size_t offset, const std::string& bytes) {
+    std::string all = contents(file);
+    all.replace(offset, bytes.size(), bytes);
+    put(file, all);
+}
+
+// The table definition as a tool with the schema unlocked leaves it; the schema version moves
+// so that open connections see the change.
+void garbleTable(const fs::path& file, const std::string& from, const std::string& to) {
+    RawDb edit(file);
+    int version = std::stoi(edit.text("PRAGMA schema_version"));
+    edit.exec("PRAGMA writable_schema = ON");
+    edit.exec("UPDATE sqlite_schema SET sql = replace(sql, '" + from + "', '" + to +
+              "') WHERE name = 'prefs'");
+    edit.exec("PRAGMA schema_version = " + std::to_string(version + 1));
+}
+
+// What plain reads of the file return, up to the first row SQLite fails on.
+std::map<std::string, std::string> plainReads(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(db);
+    return rows;
+}
+
+std::map<std::string, std::string> valuesOf(const PreferencesStore& store) {
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : store.entries())
+        values[key] = describe(value);
+    return values;
+}
+
+constexpr int kKeys = 400;
+
+// Every way a file may fail to be a store of ours, made from a sound store of kKeys keys: each
+// must let the game start.
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+    enum Kept { None, Readable, All } kept;
+};
+
+const std::vector<Damage>& damages() {
+    static const std::vector<Damage> cases = {
+        {"text", [](auto& f) { put(f, "Level=3\nAudio=1\n"); }, "not an SQLite database",
+         Damage::None},
+        {"a few bytes", [](auto& f) { put(f, "SQL"); }, "not an SQLite database", Damage::None},
+        {"header magic", [](auto& f) { patch(f, 0, "SQLite format 4"); }, "not an SQLite database",
+         Damage::None},
+        {"header page size", [](auto& f) { patch(f, 16, std::string("\x00\x03", 2)); },
+         "file is not a database", Damage::None},
+        {"header read version", [](auto& f) { patch(f, 19, "\x03"); }, "file is not a database",
+         Damage::None},
+        {"schema format 5", [](auto& f) { patch(f, 44, std::string("\x00\x00\x00\x05", 4)); },
+         "unsupported file format", Damage::None},
+        {"write version 3", [](auto& f) { patch(f, 18, "\x03"); },
+         "attempt to write a readonly database", Damage::All},
         {"damaged pages",
          [](auto& f) {
-             makeStore(f, 400);
+             // The last page: the rows before it still read.
              std::string bytes = contents(f);
-             for (size_t i = 4096 + 200; i < 4096 * 3; ++i)
+             for (size_t i = bytes.size() - 4096 + 200; i < bytes.size(); ++i)
                  bytes[i] = static_cast<char>(0x5a);
              put(f, bytes);
          },
-         "integrity check failed: On tree page"},
+         "integrity check failed: On tree page", Damage::Readable},
+        {"garbled table definition", [](auto& f) { garbleTable(f, "2147483647", "-5"); },
+         "the preferences table is not the one this game makes", Damage::All},
+        {"unreadable table definition",
+         [](auto& f) { garbleTable(f, "CREATE TABLE", "CREATE TABEL"); },
+         "malformed database schema", Damage::None},
+        {"another program's database",
+         [](auto& f) {
+             fs::remove(f);
+             RawDb(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)");
+         },
+         "another program's database", Damage::None},
+        {"a newer layout", [](auto& f) { RawDb(f).exec("PRAGMA user_version = 2"); },
+         "unknown layout version 2", Damage::None},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST_F(SqlitePreferencesTest, MovesAsideAFileThatIsNotAStoreAndKeepsWhatStillReads) {
+    // One store of kKeys keys made once and copied: each case damages its own copy.
+    const fs::path pristine = dir / "pristine.db";
+    makeStore(pristine, kKeys);
+    for (const Damage& c : damages()) {
         SCOPED_TRACE(c.name);
         sink.clear();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path() != pristine) fs::remove_all(entry.path());
+        }
+        fs::copy_file(pristine, file);
         c.make(file);
-        std::string original = contents(file);
+        const std::string original = contents(file);
+        std::map<std::string, std::string> expected;
+        if (c.kept == Damage::Readable) expected = plainReads(file);
+        if (c.kept == Damage::All) expected = valuesOf(SqlitePreferences(pristine, log));
 
         auto store = open();
-        EXPECT_TRUE(store->entries().empty());
-        fs::path aside = dir / "preferences.db.corrupt-1";
+        const fs::path aside = dir / "preferences.db.corrupt-1";
         EXPECT_EQ(contents(aside), original);
+        EXPECT_FALSE(fs::exists(dir / "preferences.db.corrupt-2"));
+        EXPECT_EQ(valuesOf(*store), expected);
+        if (c.kept == Damage::Readable) {
+            EXPECT_GT(expected.size(), 0u);
+            EXPECT_LT(expected.size(), std::size_t{kKeys});
+        }
         ASSERT_EQ(sink.records.size(), 1u);
         const LogRecord& line = sink.records[0];
         EXPECT_EQ(line.level, LogLevel::Warning);
@@ -407,6 +499,108 @@ TEST_F(SqlitePreferencesTest, MovesAsideAFileThatIsNotAStoreAndStartsOnDefaults)
         EXPECT_EQ(open()->getInt("level"), 4);
         EXPECT_EQ(sink.records.size(), 1u);
     }
+}
+
+// Damage that shows only once the game runs: the file replaced under the open store, or its
+// table definition rewritten by another program. The change under way lands in the fresh file
+// along with every value the game read.
+TEST_F(SqlitePreferencesTest, DamageFoundLaterInTheRunIsMovedAsideAndTheGameGoesOn) {
+    const fs::path pristine = dir / "pristine.db";
+    makeStore(pristine, kKeys);
+    const std::map<std::string, std::string> written = valuesOf(SqlitePreferences(pristine, log));
+    struct Later {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool byRead;  // found by a read, not by the next write
+    };
+    std::vector<Later> cases;
+    for (const char* name : {"header magic", "schema format 5", "write version 3", "damaged pages",
+                             "garbled table definition"}) {
+        const Damage& d = *std::find_if(damages().begin(), damages().end(), [&](const Damage& c) {
+            return c.name == std::string(name);
+        });
+        // Another program swaps in a damaged copy of the store.
+        cases.push_back({name,
+                         [&d, &pristine](const fs::path& f) {
+                             const fs::path swap = f.string() + ".swap";
+                             fs::copy_file(pristine, swap);
+                             d.make(swap);
+                             fs::rename(swap, f);
+                         },
+                         false});
+    }
+    cases.push_back({"table definition garbled in place",
+                     [](const fs::path& f) { garbleTable(f, "2147483647", "-5"); }, false});
+    cases.push_back({"table definition made unreadable in place",
+                     [](const fs::path& f) { garbleTable(f, "CREATE TABLE", "CREATE TABEL"); },
+                     true});
+    for (const Later& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.clear();
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path() != pristine) fs::remove_all(entry.path());
+        }
+        fs::copy_file(pristine, file);
+        auto store = open({.refreshInterval = 0ms});
+        ASSERT_EQ(store->entries().size(), std::size_t{kKeys});
+        c.damage(file);
+        if (c.byRead) {
+            EXPECT_EQ(store->getInt("some rather long key number 7"), 7);
+        }
+        store->setInt("level", 4);
+
+        EXPECT_EQ(sink.errorCount(), 0);
+        EXPECT_EQ(store->failedWrites(), 0u);
+        EXPECT_EQ(sink.count("moved it to " + (dir / "preferences.db.corrupt-1").string()), 1);
+        EXPECT_FALSE(fs::exists(dir / "preferences.db.corrupt-2"));
+        store.reset();
+        auto reopened = open();
+        std::map<std::string, std::string> expected = written;
+        expected["level"] = "4";
+        EXPECT_EQ(valuesOf(*reopened), expected);
+        EXPECT_EQ(sink.records.size(), 1u) << sink.records.back().text;
+    }
+}
+
+// A write that fails for a reason of the moment is tried again on the file reopened: it lands
+// when the file is sound again, and is reported and counted when it is not.
+TEST_F(SqlitePreferencesTest, AFailedWriteIsTriedAgainOnTheReopenedFile) {
+    auto store = open();
+    store->setInt("level", 1);
+    const fs::path other = dir / "restored.db";
+    makeStore(other, 2);
+    fs::rename(other, file);  // a backup restored under the running game
+
+    store->setInt("level", 2);
+    EXPECT_EQ(sink.errorCount(), 0);
+    EXPECT_EQ(store->failedWrites(), 0u);
+    EXPECT_EQ(store->getInt("some rather long key number 1"), 1);
+    store.reset();
+    EXPECT_EQ(open()->getInt("level"), 2);
+
+    store = open();
+    fs::remove(file);
+    fs::remove(dir / "preferences.db-wal");
+    fs::create_directories(file);  // and then a folder in its place
+    store->setInt("level", 3);
+    EXPECT_EQ(store->failedWrites(), 1u);
+    EXPECT_TRUE(sink.contains(file.string() + ": could not save level: it is a folder, not a file"))
+        << sink.records.back().text;
+    EXPECT_EQ(store->getInt("level"), 3);
+    EXPECT_TRUE(fs::is_empty(file));
+    EXPECT_FALSE(fs::exists(dir / "preferences.db.corrupt-1"));
+}
+
+TEST_F(SqlitePreferencesTest, ANotANumberIsReportedNotTakenForDamage) {
+    auto store = open();
+    store->setFloat("volume", std::nanf(""));
+    EXPECT_EQ(store->failedWrites(), 1u);
+    EXPECT_TRUE(sink.contains(file.string() + ": could not save volume: NaN"));
+    EXPECT_TRUE(std::isnan(store->getFloat("volume")));
+    store->setFloat("volume", 0.5f);
+    store.reset();
+    EXPECT_EQ(open()->getFloat("volume"), 0.5f);
+    EXPECT_FALSE(fs::exists(dir / "preferences.db.corrupt-1"));
 }
 
 TEST_F(SqlitePreferencesTest, AMovedAsideFileNeverReplacesAnEarlierOneAndTakesItsLogAlong) {
@@ -457,22 +651,104 @@ TEST_F(SqlitePreferencesTest, ARowOfTheWrongTypeReadsAsMissingWithOneLine) {
     EXPECT_EQ(open()->getInt("loud"), 1);
 }
 
-TEST_F(SqlitePreferencesTest, AFileThatCannotBeUsedIsAClearError) {
-    put(dir / "plain", "a file, not a folder");
-    fs::create_directories(dir / "folder.db");
-    const fs::path unusable[] = {dir / "plain" / "preferences.db", dir / "folder.db"};
-    for (const fs::path& path : unusable) {
-        SCOPED_TRACE(path);
-        try {
-            SqlitePreferences store(path, log);
-            ADD_FAILURE() << "opened";
-        } catch (const PreferencesError& error) {
-            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos)
-                << error.what();
-        }
+// Every file and folder below `root`, with the bytes of each file: what "left untouched" means.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        all[entry.path().string()] = entry.is_regular_file() ? contents(entry.path()) : "<folder>";
     }
-    EXPECT_EQ(contents(dir / "plain"), "a file, not a folder");
-    EXPECT_TRUE(fs::is_directory(dir / "folder.db"));
+    return all;
+}
+
+// A store the player cannot reach is not damage: nothing is moved or made, and the error says
+// why. Permissions bind only a user without root's powers, so the store is opened as one.
+TEST_F(SqlitePreferencesTest, AStoreThePlayerCannotReachIsLeftAsItIsWithTheReason) {
+    const test::User user = test::unprivilegedUser();
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& folder)> make;  // the path to open
+        const char* reason;
+    };
+    auto owned = [&](const fs::path& path, fs::perms perms) {
+        ASSERT_EQ(chown(path.c_str(), user.uid, user.gid), 0);
+        fs::permissions(path, perms);
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "preferences.db");
+             return folder / "preferences.db";
+         },
+         "it is a folder, not a file"},
+        {"a file where the folder should be",
+         [](const fs::path& folder) {
+             put(folder / "plain", "a file, not a folder");
+             return folder / "plain" / "preferences.db";
+         },
+         "cannot create its folder"},
+        {"a read-only file",
+         [&](const fs::path& folder) {
+             makeStore(folder / "preferences.db", 3);
+             owned(folder / "preferences.db", fs::perms::owner_read);
+             return folder / "preferences.db";
+         },
+         "Permission denied"},
+        {"a file of no permissions",
+         [&](const fs::path& folder) {
+             makeStore(folder / "preferences.db", 3);
+             owned(folder / "preferences.db", fs::perms::none);
+             return folder / "preferences.db";
+         },
+         "Permission denied"},
+        {"a read-only folder",
+         [&](const fs::path& folder) {
+             makeStore(folder / "preferences.db", 3);
+             owned(folder / "preferences.db", fs::perms::owner_read | fs::perms::owner_write);
+             owned(folder, fs::perms::owner_read | fs::perms::owner_exec);
+             return folder / "preferences.db";
+         },
+         "does not take new files: Permission denied"},
+        {"a folder of no permissions",
+         [&](const fs::path& folder) {
+             fs::create_directories(folder / "locked");
+             owned(folder / "locked", fs::perms::none);
+             return folder / "locked" / "preferences.db";
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / "case";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0);
+        ASSERT_EQ(chown(dir.c_str(), user.uid, user.gid), 0);
+        const fs::path path = c.make(folder);
+        const auto before = snapshot(folder);
+
+        const test::ChildOutcome outcome = test::runUnprivileged([&](std::string& output) {
+            Log childLog;
+            CaptureSink childSink;
+            childLog.addSink(&childSink);
+            try {
+                SqlitePreferences store(path, childLog);
+                output = "opened";
+                return 1;
+            } catch (const PreferencesError& error) {
+                output = error.what();
+            }
+            for (const LogRecord& r : childSink.records)
+                output += "\nlogged: " + r.text;
+            return childSink.records.empty() ? 0 : 2;
+        });
+        if (outcome.skipped) GTEST_SKIP() << "cannot drop root's privileges to open as a user";
+        EXPECT_EQ(outcome.code, 0) << outcome.output;
+        EXPECT_TRUE(outcome.output.starts_with(path.string() + ": ")) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.reason), std::string::npos) << outcome.output;
+        fs::permissions(folder, fs::perms::owner_all);
+        if (fs::exists(folder / "locked")) fs::permissions(folder / "locked", fs::perms::owner_all);
+        EXPECT_EQ(snapshot(folder), before);
+    }
 }
 
 // ---- where the store lives -------------------------------------------------------------------

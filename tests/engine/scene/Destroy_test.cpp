@@ -48,6 +48,20 @@ TEST_F(DestroyTest, ChildrenGoWithTheirParent) {
     EXPECT_EQ(rt.objectCount(), 0u);
 }
 
+TEST_F(DestroyTest, WhatJoinsADoomedTreeGoesWithIt) {
+    GameObject& group = rt.createObject("Group");
+    rt.destroy(group);
+    const Ref<Recorder> madeUnder(
+        rt.createObject("Late", &group.transform()).addComponent<Recorder>());
+    GameObject& moved = rt.createObject("Moved");
+    const Ref<Recorder> movedIn(moved.addComponent<Recorder>());
+    moved.transform().setParent(&group.transform());
+    rt.runFrames(3, 1.0f / 60);
+    EXPECT_FALSE(madeUnder);
+    EXPECT_FALSE(movedIn);
+    EXPECT_TRUE(calls.has("Late.onDestroy"));
+}
+
 TEST_F(DestroyTest, SingleComponentLeavesTheObject) {
     GameObject& o = rt.createObject("O");
     auto& r = o.addComponent<Recorder>();

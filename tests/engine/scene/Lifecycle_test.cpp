@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "support/Recorder.h"
 
 namespace offroad {
@@ -63,6 +63,37 @@ TEST_F(LifecycleTest, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
     EXPECT_EQ(calls.count("Late.start"), 1);
 }
 
+// Switches another object on from inside its own frame call.
+class Switcher : public Component {
+    OFFROAD_COMPONENT(Switcher)
+  public:
+    Ref<GameObject> target;
+    void update() override {
+        if (target) target->setActive(true);
+    }
+};
+OFFROAD_REGISTER(Switcher, Component) {}
+
+TEST_F(LifecycleTest, ObjectSwitchedOnMidFrameStartsBeforeAnyFrameCall) {
+    auto& switcher = rt.createObject("S").addComponent<Switcher>();
+    Recorder& late = make("Late");  // after the switcher: the pass reaches it in the same frame
+    late.gameObject().setActive(false);
+    rt.frame(1.0f / 60);
+    switcher.target = Ref<GameObject>(late.gameObject());
+    calls.calls.clear();
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("Late.update")) << "switched on during the pass, it waits";
+    EXPECT_FALSE(calls.has("Late.lateUpdate"));
+    rt.frame(1.0f / 60);
+    ASSERT_TRUE(calls.has("Late.start"));
+    for (const char* call : {"Late.fixedUpdate", "Late.update", "Late.lateUpdate"}) {
+        if (calls.has(call)) {
+            EXPECT_LT(calls.indexOf("Late.start"), calls.indexOf(call)) << call;
+        }
+    }
+    EXPECT_TRUE(calls.has("Late.update"));
+}
+
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
     GameObject& parent = rt.createObject("P");
     parent.setActive(false);
@@ -110,6 +141,31 @@ TEST_F(LifecycleTest, PhysicsStepsFollowScaledTimeThroughAnAccumulator) {
     EXPECT_EQ(calls.count("A.fixedUpdate"), 3) << "no steps while time stands still";
 }
 
+// Every fixed step a frame owes runs in it, up to the cap on a long frame's game time.
+TEST_F(LifecycleTest, FramesRunEveryFixedStepTheyOwe) {
+    struct Case {
+        float frameTime;
+        int frames;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 60, 50},
+        {0.02f, 50, 50},
+        {0.1f, 10, 50},
+        {0.5f, 1, 16},  // a hitch: game time is capped at a third of a second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frames << " frames of " << c.frameTime << " s");
+        Runtime runtime;
+        Recorder::log = &calls;
+        calls.calls.clear();
+        runtime.createObject("A").addComponent<Recorder>();
+        runtime.clock().setFixedDeltaTime(0.02f);
+        runtime.runFrames(c.frames, c.frameTime);
+        EXPECT_EQ(calls.count("A.fixedUpdate"), c.steps);
+    }
+}
+
 TEST(Clock, FrameTimeIsCappedThenScaled) {
     Clock clock;
     clock.setTimeScale(0.5f);
@@ -126,6 +182,45 @@ TEST(Clock, FixedStepChangeableAndFloored) {
     clock.setFixedDeltaTime(0.01f);
     clock.beginFrame(0.05f);
     EXPECT_EQ(clock.takeFixedSteps(100), 5);
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+// A service whose physics step makes the first instance of other services, as a contact report
+// that reaches a never-used system does; the loop over the services must survive the list
+// growing under it.
+template <int N>
+struct LateService : Service {
+    explicit LateService(Runtime&) {}
+};
+struct GrowingService : Service {
+    explicit GrowingService(Runtime& runtime) : rt(runtime) {}
+    void fixedStep(float) override {
+        ++steps;
+        rt.service<LateService<0>>();
+        rt.service<LateService<1>>();
+        rt.service<LateService<2>>();
+        rt.service<LateService<3>>();
+        rt.service<LateService<4>>();
+        rt.service<LateService<5>>();
+        rt.service<LateService<6>>();
+        rt.service<LateService<7>>();
+        rt.service<LateService<8>>();
+    }
+    Runtime& rt;
+    int steps = 0;
+};
+
+TEST(ServicesTest, AServiceMadeDuringAServicePassIsSafe) {
+    Runtime rt;
+    GrowingService& growing = rt.service<GrowingService>();
+    rt.runFrames(3, 0.02f);
+    EXPECT_EQ(growing.steps, 3);
+    EXPECT_NE(rt.findService<LateService<8>>(), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 namespace {
@@ -49,14 +49,30 @@ TEST(Routines, ScaledWaitsStopAtTimeScaleZeroWhileRealWaitsGoOn) {
     EXPECT_EQ(t.scaledDone, 1);
 }
 
+// Game time grows by float frame times, which rarely add up to a wait exactly: a wait must end
+// on the frame its time is reached, not one frame late because the sum fell short by rounding.
 TEST(Routines, WaitEndsOnTheFrameItsTimeIsReached) {
-    Runtime rt;
-    auto& t = rt.createObject("T").addComponent<Timed>();
-    t.startRoutine(t.scaled(1.0));
-    rt.runFrames(59, kFrame);
-    EXPECT_EQ(t.scaledDone, 0);
-    rt.frame(kFrame);
-    EXPECT_EQ(t.scaledDone, 1) << "60 frames of 1/60 s are one second, rounding notwithstanding";
+    struct Case {
+        float frameTime;
+        double wait;
+        int frames;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 1.0, 60}, {1.0f / 60, 0.5, 30}, {0.02f, 1.0, 50},
+        {0.02f, 0.1, 5},      {0.1f, 1.0, 10},      {0.1f, 0.3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.wait << " s at " << c.frameTime << " s a frame");
+        Runtime rt;
+        auto& t = rt.createObject("T").addComponent<Timed>();
+        t.startRoutine(t.scaled(c.wait));
+        t.startRoutine(t.real(c.wait));
+        rt.runFrames(c.frames - 1, c.frameTime);
+        EXPECT_EQ(t.scaledDone + t.realDone, 0) << "a frame early";
+        rt.frame(c.frameTime);
+        EXPECT_EQ(t.scaledDone, 1);
+        EXPECT_EQ(t.realDone, 1);
+    }
 }
 
 TEST(Routines, SeveralRunAtOnceAndStopWhenTheObjectIsDeactivated) {

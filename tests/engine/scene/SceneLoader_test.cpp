@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,12 +7,43 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeBuilder.h"
 #include "support/Recorder.h"
 
 namespace offroad {
 namespace {
 
 using test::Recorder;
+
+// Reads a field with a codec of its own that trusts the JSON library to check the type.
+struct Loudness {
+    float value = 0.0f;
+};
+
+class Shouter : public Component {
+    OFFROAD_COMPONENT(Shouter)
+  public:
+    std::vector<std::string> words;
+    Loudness loudness;
+};
+
+}  // namespace
+
+template <>
+struct FieldCodec<Loudness> {
+    static void read(Loudness& m, const nlohmann::json& j, FieldReadContext&) {
+        m.value = j.get<float>();
+    }
+    static nlohmann::json write(const Loudness& m) { return m.value; }
+    static void copy(const Loudness& src, Loudness& dst, const ObjectRemap&) { dst = src; }
+};
+
+namespace {
+
+OFFROAD_REGISTER(Shouter, Component) {
+    t.field("words", &Shouter::words);
+    t.field("loudness", &Shouter::loudness);
+}
 
 std::vector<GameObject*> load(Runtime& rt, const std::string& text,
                               const std::filesystem::path& root = ".") {
@@ -69,12 +101,42 @@ TEST(SceneLoader, EveryKindOfProblemNamesFilePathAndReason) {
          "scene.json: objects[0].colour: unknown key \"colour\""},
         {"{\"objects\": [\n  {\"name\": \"A\",}\n]}",
          "scene.json: line 2, column 16: not valid JSON: syntax error while parsing object key"},
+        // A value of the wrong type at each level of nesting.
+        {R"({"name": 5, "objects": [ {"name": "A"} ]})", "scene.json: name: expected a string"},
+        {R"({"objects": [ {"name": 5} ]})",
+         "scene.json: objects[0].name: expected a string, got number"},
+        {R"({"objects": [ {"name": "A", "children": [ {"name": "B", "tag": 3} ]} ]})",
+         "scene.json: objects[0].children[0].tag: expected a string, got number"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Recorder", "enabled": "yes"} ]} ]})",
+         "scene.json: objects[0].components[0].enabled: expected a boolean, got string"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Button", "onClick": [ {"target": "A", "message": 5} ]} ]} ]})",
+         "scene.json: objects[0].components[0].onClick[0].message: an action needs a \"message\" "
+         "text"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Shouter", "words": [ "hi", 4 ]} ]} ]})",
+         "scene.json: objects[0].components[0].words[1]: expected a string, got number"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Recorder", "pings": 99999999999} ]} ]})",
+         "scene.json: objects[0].components[0].pings: the number 99999999999 is out of range"},
+        // A codec that lets the JSON library throw is still a problem at its field.
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Shouter", "loudness": "loud"} ]} ]})",
+         "scene.json: objects[0].components[0].loudness: type must be number, but is string"},
+        // In an included file, and in what a scene overrides of it.
+        {R"({"objects": [ {"include": "prefabs/Named.json"} ]})",
+         "prefabs/Named.json: name: expected a string, got number"},
+        {R"({"objects": [ {"include": "prefabs/Car.json", "name": 5} ]})",
+         "scene.json: objects[0].name: expected a string, got number"},
+        {R"({"objects": [ {"include": "prefabs/Car.json", "scale": "big"} ]})",
+         "scene.json: objects[0].scale: expected an array of 3 numbers"},
     };
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("offroad-bad-content-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "prefabs/Named.json") << R"({"name": 5})";
+    std::ofstream(dir / "prefabs/Car.json") << R"({"name": "A"})";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         Runtime rt;
         try {
-            load(rt, c.text);
+            load(rt, c.text, dir);
             ADD_FAILURE() << "loaded a broken scene";
         } catch (const SceneError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
@@ -82,6 +144,7 @@ TEST(SceneLoader, EveryKindOfProblemNamesFilePathAndReason) {
         rt.frame(1.0f / 60);
         EXPECT_EQ(rt.find("A"), nullptr) << "nothing of a broken file stays";
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SceneLoader, ReportsEveryProblemNotJustTheFirst) {

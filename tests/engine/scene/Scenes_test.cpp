@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
@@ -54,6 +58,36 @@ TEST_F(ScenesTest, UnknownSceneIsLoggedAndTheSceneStays) {
     EXPECT_TRUE(sink.contains("no scene with build index 42"));
     EXPECT_TRUE(sink.contains("no scene named \"Nowhere\""));
     EXPECT_NE(rt.find("FirstThing"), nullptr);
+}
+
+TEST_F(ScenesTest, AFailedLoadMidGameLeavesTheSceneAsItWasWithTheProblemLogged) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("offroad-failed-load-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "prefabs/Bad.json") << R"({"name": 5})";
+    std::ofstream(dir / "Broken.json")
+        << R"({"objects": [ {"name": "BrokenThing"}, {"include": "prefabs/Bad.json"} ]})";
+    rt.scenes().setContentRoot(dir);
+    rt.scenes().addScene({2, "Broken", dir / "Broken.json", {}});
+    rt.scenes().addScene({3, "Throws", {}, [](Runtime& r) {
+                              r.createObject("HalfBuilt");
+                              throw EngineError("builder broke");
+                          }});
+    GameObject* first = rt.find("FirstThing");
+    for (const char* scene : {"Broken", "Throws"}) {
+        SCOPED_TRACE(scene);
+        rt.scenes().loadScene(scene);
+        rt.frame(1.0f / 60);
+        rt.frame(1.0f / 60);
+        EXPECT_EQ(rt.find("FirstThing"), first) << "the scene that stood is still there";
+        EXPECT_EQ(rt.scenes().activeSceneName(), "First");
+        EXPECT_EQ(rt.find("BrokenThing"), nullptr);
+        EXPECT_EQ(rt.find("HalfBuilt"), nullptr);
+        EXPECT_TRUE(sink.contains("scene \"" + std::string(scene) + "\" failed to load"));
+    }
+    EXPECT_TRUE(sink.contains("prefabs/Bad.json: name: expected a string, got number"));
+    EXPECT_TRUE(sink.contains("builder broke"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsAtTheStartOfAFrame) {

@@ -41,7 +41,26 @@ TEST(Templates, CopyDeepCopiesAndRemapsReferencesInsideTheTree) {
     EXPECT_NEAR(trailPos.y, 2.0f, 1e-5);
     EXPECT_EQ(rt.find("Bullet"), &copy);
     EXPECT_EQ(calls.count("Bullet.awake"), 1);
+    EXPECT_EQ(copyHead->positionAtAwake, Vec3(1, 2, 3))
+        << "a copy wakes at the pose it was made at";
     EXPECT_EQ(calls.count("Trail.awake"), 1);
+    Recorder::log = nullptr;
+}
+
+TEST(Templates, CopyKeepsWhichComponentsAreSwitchedOff) {
+    CallLog calls;
+    Recorder::log = &calls;
+    Runtime rt;
+    GameObject& templ = rt.createTemplate("Lamp");
+    templ.addComponent<Recorder>().setEnabled(false);
+    GameObject& off = rt.createObject("Off", &templ.transform());
+    off.setActive(false);
+    GameObject& copy = rt.instantiate(templ);
+    EXPECT_FALSE(copy.getComponent<Recorder>()->enabled());
+    EXPECT_FALSE(copy.transform().child(0).gameObject().activeSelf());
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("Lamp.update"));
+    EXPECT_FALSE(calls.has("Lamp.onEnable"));
     Recorder::log = nullptr;
 }
 

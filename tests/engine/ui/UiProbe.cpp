@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad::test {
 

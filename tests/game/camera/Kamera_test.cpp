@@ -10,7 +10,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/camera/CamButton.h"
 #include "game/camera/CamObject.h"
 #include "game/camera/MatChanger.h"

@@ -89,6 +89,34 @@ TEST_F(AdsManagerTest, ADueInterstitialShowsAfterTheOverlayAndHoldsTheNextOneBac
     EXPECT_TRUE(waiting->activeSelf());
 }
 
+// Times since the previous interstitial ended: 35 s (unscaled) hold the next one back.
+TEST_F(AdsManagerTest, PacingFollowsTheTimeSinceTheLastInterstitialEnded) {
+    const struct {
+        double since;
+        bool shows;
+    } rows[] = {{0.0, false}, {1.0, false}, {20.0, false}, {34.9, false},
+                {35.0, true}, {35.1, true}, {120.0, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.since);
+        // End one interstitial, then ask again `since` seconds later.
+        runSeconds(std::max(0.0f, AdsManager::timer - rt.clock().unscaledTime()));
+        request();
+        runSeconds(3.1);
+        ASSERT_FALSE(front.shows.empty());
+        front.answer(AdState::succeeded);
+        front.shows.clear();
+        runSeconds(row.since);
+        const int before = actionsRun;
+        request();
+        EXPECT_EQ(actionsRun == before, row.shows);
+        EXPECT_EQ(waiting->activeSelf(), row.shows);
+        if (row.shows) {
+            runSeconds(3.1);
+            front.answer(AdState::succeeded);
+        }
+    }
+}
+
 TEST_F(AdsManagerTest, APausedGameDoesNotHoldThePacingClockBack) {
     rt.clock().setTimeScale(0.0f);
     runSeconds(17.5);
@@ -199,6 +227,55 @@ TEST_F(AdsManagerTest, SurvivesSceneLoadsAndALaterCopyDisappears) {
     for (GameObject* root : rt.rootObjects())
         managers += root->name() == "Ads";
     EXPECT_EQ(managers, 1) << "the copy went with its object";
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+TEST_F(AdsManagerTest, WhenTheBackEndIsReadyItLoadsAnAppOpenAdTriesItAndShowsTheBanner) {
+    OrvaneMediation::OnOrvaneInitialized.raise();
+    EXPECT_EQ(front.requests, std::vector<std::string>{"loadAppOpen"});
+    runSeconds(1.05);
+    EXPECT_EQ(front.requests,
+              (std::vector<std::string>{"loadAppOpen", "BannerIsLoaded", "ShowBannerAd"}));
+    EXPECT_TRUE(ads->HasBannerPlacement());
+    runSeconds(1.0);
+    EXPECT_EQ(front.requests.back(), "showAppOpen");
+    ads->HideBanner();
+    EXPECT_EQ(front.requests.back(), "HideBannerAd");
+    EXPECT_FALSE(ads->HasBannerPlacement());
+}
+
+TEST_F(AdsManagerTest, AnUnpacedInterstitialNeitherReadsNorMovesTheClock) {
+    int completions = 0;
+    ads->ShowIntersitial([&] { ++completions; });
+    EXPECT_EQ(completions, 0) << "shown in the first 17.5 s";
+    runSeconds(3.1);
+    front.answer(AdState::succeeded);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FLOAT_EQ(AdsManager::timer, 17.5f);
+    front.interstitialReady = false;
+    ads->ShowIntersitial([&] { ++completions; });
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(AdsManagerTest, ShowRewardedAdRunsTheListenersItsEndCallsFor) {
+    std::vector<std::string> calls;
+    AdsManager::onUserEarnedReward = [&] { calls.push_back("earned"); };
+    AdsManager::onRewardedAdClosed = [&] { calls.push_back("closed"); };
+    for (AdState end : {AdState::rewarded, AdState::failed}) {
+        ASSERT_TRUE(ads->ShowRewardedAd());
+        front.answer(end);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"earned", "closed", "closed"}));
+    front.rewardedReady = false;
+    EXPECT_FALSE(ads->ShowRewardedAd());
+    EXPECT_TRUE(sink.contains("Rewarded ad is not ready yet"));
+    AdsManager::onUserEarnedReward = nullptr;
+    AdsManager::onRewardedAdClosed = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "game/services/AdsManager.h"
@@ -24,6 +25,14 @@ struct FakeMediationFront : MediationFront {
         shows.push_back(isReward);
         pending = std::move(callback);
     }
+    // Banner and app-open requests, in order.
+    std::vector<std::string> requests;
+    void ShowBannerAd() override { requests.push_back("ShowBannerAd"); }
+    void HideBannerAd() override { requests.push_back("HideBannerAd"); }
+    void BannerIsLoaded(const std::string&) override { requests.push_back("BannerIsLoaded"); }
+    void loadAppOpen() override { requests.push_back("loadAppOpen"); }
+    void showAppOpen() override { requests.push_back("showAppOpen"); }
+
     void answer(AdState state) {
         auto callback = pending;
         callback(state);

@@ -48,6 +48,12 @@ TEST_F(LangCheckTest, ReportsEachProblemOfTheFile) {
          "<lang>\n<English>\n</lang>",
          {},
          {"error: lang.xml: line 3, column 3: not well-formed XML: Start-end tags mismatch"}},
+        {"ISO-8859-9 bytes under a UTF-8 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lang>\n<English>\n<s name=\"a\">Motor "
+         "\xFD\xFEInd\xFD</s>",
+         {},
+         {"error: lang.xml: line 4, column 19: not UTF-8 (byte 0xFD); the file must be saved as "
+          "UTF-8, whatever its declaration says"}},
         {"no English",
          file(language("Turkish")),
          {},

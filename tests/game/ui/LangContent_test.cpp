@@ -16,7 +16,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GetLang.h"

@@ -79,6 +79,16 @@ TEST_F(LangTest, ABrokenOrMissingFileIsReportedAndReadsEmpty) {
         {"not XML at all", "",
          "lang.xml: line 1, column 1: not well-formed XML: No document element found"},
         {"no file", nullptr, "lang.xml: the localisation file cannot be read"},
+        // Each a way a byte sequence fails to be UTF-8, after text that is.
+        {"a legacy code page",
+         "<lang>\n<English><s name=\"a\">\xC7"
+         "amur \xFD</s>",
+         "lang.xml: line 2, column 22: not UTF-8 (byte 0xC7)"},
+        {"a cut sequence", "<lang>\n<English>\xC3", "line 2, column 10: not UTF-8 (byte 0xC3)"},
+        {"an overlong slash", "<lang>\xC0\xAF", "line 1, column 7: not UTF-8 (byte 0xC0)"},
+        {"a surrogate", "<lang>\xED\xA0\x80", "line 1, column 7: not UTF-8 (byte 0xED)"},
+        {"past U+10FFFF", "<a>\xF4\x90\x80\x80", "line 1, column 4: not UTF-8 (byte 0xF4)"},
+        {"a stray continuation", "<a>ı\x80", "line 1, column 6: not UTF-8 (byte 0x80)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +157,7 @@ TEST_F(LangTest, WebTextIsReadWithoutTheFileAndWithoutFallback) {
 }
 
 TEST_F(LangTest, AByteOrderMarkIsNotPartOfTheDocument) {
-    writeLang(std::string("\xEF\xBB\xBF") + kTwoLanguages);
+    writeLang("\xEF\xBB\xBF" + std::string(kTwoLanguages));
     EXPECT_EQ(make("Turkish").getString("HeatHigh"), "Motor ısındı!");
     EXPECT_EQ(sink.errorCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/TestVehicle.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/vehicle/TekerScripti.h"
 
 namespace offroad {
 namespace {
@@ -39,8 +40,13 @@ class WheelGroundTest : public ::testing::Test {
         terrain.setAlphamap(map);
         ground.addComponent<TerrainCollider>();
         v = test::spawnTestVehicle(rt, {20, 1, 20});
+        for (const Ref<Transform>& model : v.car->wheelModels)
+            model->gameObject().addComponent<TekerScripti>();
         ground_ = &v.root->addComponent<WheelGround>();
         rt.runFrames(50, kFrame);
+    }
+    bool inMud(int i) const {
+        return v.car->wheelModels[i]->gameObject().getComponent<TekerScripti>()->inMud;
     }
     float modelHeightAboveGround(int i) const { return v.car->wheelModels[i]->position().y; }
 
@@ -62,7 +68,7 @@ TEST_F(WheelGroundTest, MudIsMoreThanHalfTheFirstLayer) {
         const float radius = v.wheel(0)->radius;
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(ground_->inMud[i], c.mud);
+            EXPECT_EQ(inMud(i), c.mud);
             EXPECT_FLOAT_EQ(v.car->wheelDrag[i], c.mud ? 0.45f : 0.0f);
             EXPECT_NEAR(modelHeightAboveGround(i), c.mud ? radius - 0.2f : radius,
                         0.01f);  // sunk in mud
@@ -89,8 +95,8 @@ TEST_F(WheelGroundTest, TheVehiclesOwnCollidersAreNotGround) {
 
 TEST_F(WheelGroundTest, TwoWheelsInMudAddNineTenths) {
     build(1.0f, 0.0f);
-    EXPECT_TRUE(ground_->inMud[VehicleController::FrontLeft]);
-    EXPECT_FALSE(ground_->inMud[VehicleController::RearLeft]);
+    EXPECT_TRUE(inMud(VehicleController::FrontLeft));
+    EXPECT_FALSE(inMud(VehicleController::RearLeft));
     EXPECT_NEAR(v.body->drag(), v.car->baseDrag + 0.9f, 0.02f);  // standing: no acceleration term
 }
 
@@ -112,7 +118,7 @@ TEST_F(WheelGroundTest, AWheelInTheAirKeepsItsVerdictAndHangs) {
     rt.runFrames(5, kFrame);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(v.car->wheelDrag[i], 0.45f);
-        EXPECT_TRUE(ground_->inMud[i]);
+        EXPECT_TRUE(inMud(i));
         const WheelCollider& w = *v.wheel(i);
         const Vec3 hanging =
             w.transform().transformPoint(w.center) - w.transform().up() * w.suspensionDistance;

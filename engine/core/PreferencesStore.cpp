@@ -1,4 +1,4 @@
-#include "engine/platform/PreferencesStore.h"
+#include "engine/core/PreferencesStore.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/MemoryPreferences.h"
+#include "engine/core/MemoryPreferences.h"
 
 namespace offroad {
 

@@ -1,0 +1,18 @@
+#include "game/services/ShowAppOpenOneTime.h"
+
+#include "engine/scene/TypeBuilder.h"
+#include "game/services/AdsManager.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(ShowAppOpenOneTime, Component) {}
+
+bool ShowAppOpenOneTime::isShowed = false;
+
+void ShowAppOpenOneTime::update() {
+    if (isShowed || !AdsManager::isAppOpenInitiaed) return;
+    isShowed = true;
+    AdsManager::live().OnAppStateChanged();
+}
+
+}  // namespace offroad

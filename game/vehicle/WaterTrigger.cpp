@@ -1,0 +1,45 @@
+#include "game/vehicle/WaterTrigger.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/vehicle/VehicleController.h"
+#include "game/camera/CamUnderWater.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(WaterTrigger, Component) {}
+
+void WaterTrigger::onTriggerEnter(Collider& other) {
+    tellCamera(other, true);
+    if (other.gameObject().compareTag("Player")) tellEngine("GetinWater");
+}
+
+void WaterTrigger::onTriggerExit(Collider& other) {
+    tellCamera(other, false);
+    if (other.gameObject().compareTag("Player")) tellEngine("GetoutWater");
+}
+
+void WaterTrigger::onTriggerStay(Collider& other) {
+    GameObject& object = other.gameObject();
+    if (!object.compareTag("Player")) return;
+    auto* car = object.getComponent<VehicleController>();
+    if (!car) return;
+    if (car->wetSpray) car->wetSpray->emissionRate = FloatRange::constant(kSprayRate);
+    for (const MaterialPtr& m : car->wheelMaterials) {
+        if (m) m->setFloat("_Blend", 0);
+    }
+}
+
+void WaterTrigger::tellCamera(Collider& other, bool under) {
+    GameObject& object = other.gameObject();
+    if (!object.compareTag("MainCamera")) return;
+    object.requireComponent<CamUnderWater>().UnderWater = under;
+}
+
+void WaterTrigger::tellEngine(const char* message) {
+    runtime().sendMessage(runtime().require("GUIEngine"), message);
+}
+
+}  // namespace offroad

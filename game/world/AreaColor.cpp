@@ -1,0 +1,11 @@
+#include "game/world/AreaColor.h"
+
+#include "engine/scene/TypeBuilder.h"
+
+namespace offroad {
+
+OFFROAD_REGISTER(AreaColor, Component) {
+    t.field("myColor", &AreaColor::myColor);
+}
+
+}  // namespace offroad

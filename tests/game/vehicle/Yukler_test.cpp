@@ -1,0 +1,101 @@
+#include "game/vehicle/Yukler.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/PreferencesStore.h"
+#include "engine/scene/Runtime.h"
+#include "engine/vehicle/TestVehicle.h"
+#include "game/camera/Kamera.h"
+#include "game/flow/PauseResumeMenu.h"
+
+namespace offroad {
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+int framesFor(float seconds) {
+    return static_cast<int>(seconds / kFrame + 0.5f);
+}
+
+// A vehicle standing on a floor with a load of two crates on its roof, the level canvas, the
+// camera and its rig.
+class YuklerTest : public ::testing::Test {
+  protected:
+    void build(int gameMode) {
+        rt.prefs().setInt("GameMode", gameMode);
+        rt.clock().setFixedDeltaTime(kFrame);
+        level = &rt.createObject("GameCanvas").addComponent<PauseResumeMenu>();
+        rt.createObject("InfoText");
+        GameObject& camera = rt.createObject("Main Camera");
+        camera.setTag("MainCamera");
+        kamera = &camera.addComponent<Kamera>();
+        kamera->setEnabled(false);
+        kamera->Inside = true;
+        rig = &rt.createObject("CamObject");
+        test::spawnFloor(rt);
+        v = test::spawnTestVehicle(rt, {0, 0.75f, 0});
+        group = &rt.createObject("Load", &v.root->transform());
+        for (float z : {-1.0f, 0.6f})
+            crates.push_back(&crate(z));
+    }
+
+    Rigidbody& crate(float z) {
+        rt.beginBatch();
+        GameObject& o = rt.createObject("Crate", &group->transform());
+        o.transform().setLocalPosition({0, 1.72f, z});
+        o.addComponent<BoxCollider>().setSize(Vec3(0.8f));
+        Rigidbody& body = o.addComponent<Rigidbody>();
+        body.setMass(40);
+        o.addComponent<Yukler>();
+        rt.endBatch();
+        return body;
+    }
+
+    Runtime rt;
+    PauseResumeMenu* level = nullptr;
+    Kamera* kamera = nullptr;
+    GameObject* rig = nullptr;
+    test::TestVehicle v;
+    GameObject* group = nullptr;
+    std::vector<Rigidbody*> crates;
+};
+
+TEST_F(YuklerTest, ALoadRidingOnItsVehicleIsKept) {
+    build(0);
+    rt.runFrames(framesFor(5), kFrame);
+    EXPECT_EQ(group->transform().parent(), &v.root->transform());
+    EXPECT_FALSE(level->GameFailed);
+    EXPECT_TRUE(kamera->Inside);
+}
+
+TEST_F(YuklerTest, ACrateThatReachesTheGroundLosesTheLoadOnce) {
+    build(0);
+    rt.runFrames(framesFor(1), kFrame);
+    crates[0]->setVelocity({4, 2, 0});  // thrown off to the side
+    int frames = 0;
+    while (group->transform().parent() && frames++ < framesFor(3))
+        rt.frame(kFrame);
+    ASSERT_EQ(group->transform().parent(), nullptr) << "the crate never reached the ground";
+    EXPECT_FALSE(kamera->Inside);
+    EXPECT_EQ(rig->transform().parent(), &crates[0]->transform());
+    crates[1]->setVelocity({-4, 2, 0});  // the second one falls too: nothing more happens
+    rt.runFrames(framesFor(2.9f), kFrame);
+    EXPECT_FALSE(level->GameFailed);
+    EXPECT_EQ(rig->transform().parent(), &crates[0]->transform());
+    rt.runFrames(framesFor(0.2f), kFrame);
+    EXPECT_TRUE(level->GameFailed);
+}
+
+TEST_F(YuklerTest, FreeDriveHasNoLoad) {
+    build(1);
+    const Ref<GameObject> load(*group);
+    rt.frame(kFrame);
+    EXPECT_FALSE(load);
+    rt.runFrames(framesFor(5), kFrame);
+    EXPECT_FALSE(level->GameFailed);
+}
+
+}  // namespace
+}  // namespace offroad
