@@ -161,11 +161,12 @@ double asSeconds(const std::string& text, std::string_view what) {
 }
 
 // "GameCanvas/Panel:PauseResumeMenu.GameFinished[2]": checked against the registered types, so a
-// misspelt name fails before the run starts.
+// misspelt name fails before the run starts. Object names may hold colons of their own (a rig's
+// "charrig:Hips"); a component's name never does, so the last colon is the one that counts.
 Subject fieldSubject(const std::string& ref) {
     Subject s;
     s.kind = Subject::Kind::Field;
-    const auto colon = ref.find(':');
+    const auto colon = ref.rfind(':');
     const auto dot = ref.find('.', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos || colon == 0 || dot == std::string::npos) {
         throw LineError{fmt::format("expected a field as OBJECT:Component.Field, got \"{}\"", ref)};

@@ -160,6 +160,13 @@ TEST(PlaytestScript, ReadsFieldIndexes) {
     EXPECT_EQ(s.text(), "field Canvas/Probe:ScriptProbe.Marks[1]");
 }
 
+TEST(PlaytestScript, ReadsAFieldOfAnObjectWhoseNameHoldsAColon) {
+    const Subject s = parseAs<Print>("print Truck/charrig:Hips:ScriptProbe.Done").subject;
+    EXPECT_EQ(s.path, "Truck/charrig:Hips");
+    EXPECT_EQ(s.component, "ScriptProbe");
+    EXPECT_EQ(s.field, "Done");
+}
+
 TEST(PlaytestScript, ReadsInput) {
     using A = InputAction::Action;
     using D = InputAction::Device;

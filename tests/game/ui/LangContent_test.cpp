@@ -123,29 +123,36 @@ TEST_F(LangContentTest, TheTutorialRouteSendsEveryHintOnce) {
     enter("Tutorial");
     auto& heard = channel().addComponent<SentKeys>();
     Transform& vehicle = playerBody().transform();
-    const Vec3 start = vehicle.position();
     rt.runFrames(2, kFrame);
     EXPECT_EQ(heard.keys, std::vector<std::string>{"tutoWelcome"}) << "heard at the start";
 
-    constexpr float kRouteLength = 160.0f;
+    // Along the road's waypoints, up to the fallen tree: the finale beyond it has a key of its own.
+    std::vector<Vec3> road;
+    const Transform& route = rt.require("States/State0/AutoRoute").transform();
+    for (int i = 0; i <= 23; ++i)
+        road.push_back(route.child(i).position());
     constexpr float kStride = 0.5f;
-    auto drive = [&](float from, float to) {
-        const float step = to > from ? kStride : -kStride;
-        for (float z = from; step > 0 ? z <= to : z >= to; z += step) {
-            vehicle.setPosition(start + Vec3(0, 0, z));
-            rt.frame(kFrame);
+    auto drive = [&](const std::vector<Vec3>& points) {
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const float length = glm::distance(points[i - 1], points[i]);
+            for (float d = 0; d < length; d += kStride) {
+                vehicle.setPosition(math::lerp(points[i - 1], points[i], d / length));
+                rt.frame(kFrame);
+            }
         }
     };
-    drive(0, kRouteLength);
-    drive(kRouteLength, 0);
-    drive(0, kRouteLength);
+    drive(road);
+    std::reverse(road.begin(), road.end());
+    drive(road);
+    std::reverse(road.begin(), road.end());
+    drive(road);
 
     std::map<std::string, int> times;
     for (const std::string& key : heard.keys)
         ++times[key];
-    const std::map<std::string, int> once = {
-        {"tutoWelcome", 1}, {"tutoSteer", 1}, {"tutoCamera", 1}, {"tutoHigh", 1},
-        {"tutoWinch", 1},   {"tutoWater", 1}, {"tutoMud", 1}};
+    const std::map<std::string, int> once = {{"tutoWelcome", 1}, {"tutoSteer", 1},
+                                             {"tutoCamera", 1},  {"tutoMud", 1},
+                                             {"tutoHigh", 1},    {"tutoWinch", 1}};
     EXPECT_EQ(times, once);
 }
 

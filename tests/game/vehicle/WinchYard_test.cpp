@@ -2,6 +2,8 @@
 // key "x") in a yard of its own: a mud patch with a tree beyond it, a tree out of reach, a tree
 // behind, and a fallen tree whose loose log can be dragged in.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,11 @@ namespace {
 const std::filesystem::path kYard =
     std::filesystem::path(__FILE__).parent_path() / "WinchYard.json";
 
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class WinchYardTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -29,12 +36,17 @@ class WinchYardTest : public ::testing::Test {
     void playSeconds(float seconds) {
         rt.runFrames(static_cast<int>(seconds / kFrame + 0.5f), kFrame);
     }
-    // Puts the truck at `start`, facing +z, and lets it settle on its wheels.
-    void startAt(const Vec3& start) {
-        SceneLoader(rt, OFFROAD_CONTENT_DIR).loadFile(kYard);
+    // Puts the truck (or another of the content's vehicles) at `start`, facing +z, and lets it
+    // settle on its wheels.
+    void startAt(const Vec3& start, const std::string& vehicle = "Truck") {
+        std::string yard = readText(kYard);
+        const std::string usual = "prefabs/vehicles/Truck.json";
+        yard.replace(yard.find(usual), usual.size(), "prefabs/vehicles/" + vehicle + ".json");
+        SceneLoader(rt, OFFROAD_CONTENT_DIR).loadText(yard, kYard.string());
         truck = rt.find("Vehicle0");
         truck->transform().setPosition(start);
-        winch = rt.require("TruckHookMsg").getComponent<Makara>();
+        GameObject* winchObject = rt.find("TruckHookMsg");
+        winch = winchObject ? winchObject->getComponent<Makara>() : nullptr;
         catcher = rt.require("InfoText").getComponent<test::InfoTextCatcher>();
         playSeconds(1.5f);
     }
@@ -57,6 +69,24 @@ class WinchYardTest : public ::testing::Test {
     Makara* winch = nullptr;
     test::InfoTextCatcher* catcher = nullptr;
 };
+
+TEST_F(WinchYardTest, EveryVehicleWithAWinchHooksTheTreeAheadAndTheAtvHasNone) {
+    for (const char* vehicle : {"Truck", "Jeep", "Military", "ATV"}) {
+        SCOPED_TRACE(vehicle);
+        rt.unloadSceneObjects();
+        rt.runFrames(1, kFrame);
+        startAt({0, 1.2f, 0}, vehicle);
+        if (std::string(vehicle) == "ATV") {
+            EXPECT_EQ(winch, nullptr);
+            continue;
+        }
+        ASSERT_NE(winch, nullptr);
+        pressHook();
+        EXPECT_TRUE(winch->baglan);
+        EXPECT_TRUE(rt.find("MudTree/Hooked"));
+    }
+    EXPECT_EQ(log.errorCount(), 0);
+}
 
 TEST_F(WinchYardTest, ATreeOutOfReachIsNotHookedAndThePlayerIsTold) {
     startAt({60, 1.2f, 0});
