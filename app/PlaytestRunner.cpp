@@ -189,6 +189,8 @@ class PlaytestRunner::Session {
         }
         rt_->frame(settings_.frameTime);
         ++framesRun_;
+        if (settings_.afterFrame && !settings_.afterFrame(*rt_))
+            throw StepFailed{"the window was closed"};
     }
 
     void runUntilTime(double until) {
@@ -287,6 +289,14 @@ class PlaytestRunner::Session {
             throw StepFailed{
                 fmt::format("expected {}; saw {}", expect.condition.text(), format(reading))};
         }
+    }
+
+    void perform(const ScriptStep& step, const Screenshot& shot) {
+        if (!settings_.screenshot) {
+            say(step, "no window: " + shot.file + " not saved");
+            return;
+        }
+        check(settings_.screenshot(*rt_, shot.file));
     }
 
     // Drives until the last waypoint is reached or a level outcome flag is set; later lines wait.

@@ -167,7 +167,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, check, prefs or terrain"},
+        {{}, 2, "name a command: run, play, check, prefs or terrain"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -272,7 +272,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print or drive\n");
+            "set, delete, relaunch, expect, print, drive or screenshot\n");
     EXPECT_EQ(o.out, "");
 }
 
