@@ -16,6 +16,8 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "game/flow/LevelBounds.h"
+#include "game/flow/PauseResumeMenu.h"
 #include "game/services/OrvaneSettings.h"
 #include "game/ui/LangCheck.h"
 #include "game/ui/LangFile.h"
@@ -111,6 +113,22 @@ SceneFiles sceneFiles(const fs::path& root) {
     return files;
 }
 
+// A level scene (one with a level controller) keeps its vehicle inside bounds, or a vehicle that
+// drives off the terrain falls for ever and the mission never ends.
+void checkLevelBounds(const fs::path& file, const std::vector<GameObject*>& made,
+                      Problems& problems) {
+    bool level = false;
+    bool bounded = false;
+    for (const GameObject* o : made) {
+        level = level || !o->getComponentsInChildren<PauseResumeMenu>(true).empty();
+        bounded = bounded || !o->getComponentsInChildren<LevelBounds>(true).empty();
+    }
+    if (level && !bounded)
+        problems.push_back({file.string(), "",
+                            "a level scene without LevelBounds: a vehicle that leaves the "
+                            "terrain falls for ever"});
+}
+
 // The build list reads, and each of its scenes, and every other file under scenes/, loads.
 void checkScenes(const fs::path& root, Problems& problems) {
     SceneFiles files;
@@ -123,6 +141,7 @@ void checkScenes(const fs::path& root, Problems& problems) {
     for (const fs::path& file : files.listed) {
         loadScene(root, file, problems, [&](const std::vector<GameObject*>& made) {
             checkRoutes(made, file.string(), problems);
+            checkLevelBounds(file, made, problems);
         });
     }
     for (const fs::path& file : files.unlisted) {

@@ -31,6 +31,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addCheckCommand(app, io);
     addPrefsCommand(app, io);
     addTerrainCommand(app, io);
+    addFeelCommand(app, io);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -15,6 +15,7 @@ OFFROAD_REGISTER(Collider, Component) {
     t.property("center", &Collider::center, &Collider::setCenter);
     t.property("friction", &Collider::friction, &Collider::setFriction);
     t.property("bounciness", &Collider::bounciness, &Collider::setBounciness);
+    t.property("material", &Collider::material, &Collider::setMaterial);
 }
 
 Collider::Collider() = default;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -40,6 +42,10 @@ class Collider : public Component {
     void setFriction(float friction);
     float bounciness() const { return bounciness_; }
     void setBounciness(float bounciness);
+    // The surface a tyre meets on it, by name in the physics settings' surfaces ("rock",
+    // "sand"...); empty or unknown is the default surface.
+    const std::string& material() const { return material_; }
+    void setMaterial(std::string material) { material_ = std::move(material); }
 
     // The rigid body this collider moves with, or null when it is static.
     Rigidbody* attachedRigidbody() const;
@@ -70,6 +76,7 @@ class Collider : public Component {
     Vec3 center_{0.0f};
     float friction_ = kDefaultFriction;
     float bounciness_ = 0.0f;
+    std::string material_;
     PhysicsWorld* world_ = nullptr;
     physics::ColliderRecord* record_ = nullptr;
 };

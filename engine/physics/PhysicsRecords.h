@@ -121,7 +121,8 @@ struct WheelContact {
     BodyRecord* ground = nullptr;  // a dynamic body under the wheel, or null
     bool bottomedOut = false;      // the suspension is used up
     float load = 0.0f;             // the suspension impulse of this step
-    float grip = 1.0f;             // the ground's friction against an ordinary surface's
+    float grip = 1.0f;             // the share of an ordinary tyre's grip the ground allows
+    float rollingImpulse = 0.0f;   // the rolling resistance's torque over the step
     // How fast an impulse along each direction moves the tread.
     float forwardInverseMass = 1.0f;
     float sideInverseMass = 1.0f;
@@ -154,6 +155,7 @@ struct WheelRecord {
     void finish(float step);
 
   private:
+    float slipLimit() const;
     void applyImpulse(const Vec3& impulse);
     float impulseDenominator(const Vec3& direction) const;
     Vec3 relativeVelocity() const;

@@ -33,15 +33,22 @@ class SettingsReader {
                 readGravity(value);
             } else if (key == "ignoreCollisions") {
                 readIgnored(value);
+            } else if (key == "surfaces") {
+                readSurfaces(value);
+            } else if (key == "terrainLayers") {
+                readTerrainLayers(value);
             } else {
                 problem(key, "unknown key \"" + key + "\"");
             }
         }
+        checkTerrainLayers();
     }
 
     std::vector<ContentProblem> problems;
     std::optional<Vec3> gravity;
     std::vector<std::pair<int, int>> ignored;
+    SurfaceTable surfaces;
+    std::vector<std::string> terrainLayers;
 
   private:
     void problem(const std::string& where, std::string reason) {
@@ -77,6 +84,59 @@ class SettingsReader {
         }
     }
 
+    void readSurfaces(const json& value) {
+        if (!value.is_object()) {
+            problem("surfaces", "expected an object of surface name: {grip, rollingResistance}");
+            return;
+        }
+        for (const auto& [name, fields] : value.items()) {
+            const std::string where = "surfaces." + name;
+            if (!fields.is_object()) {
+                problem(where, "expected an object with grip and rollingResistance");
+                continue;
+            }
+            Surface surface{name, 1.0f, 0.0f};
+            for (const auto& [key, number] : fields.items()) {
+                float* into = key == "grip"                ? &surface.grip
+                              : key == "rollingResistance" ? &surface.rollingResistance
+                                                           : nullptr;
+                if (!into) {
+                    problem(where + "." + key, "unknown key \"" + key + "\"");
+                } else if (!number.is_number() || number.get<float>() < 0.0f) {
+                    problem(where + "." + key, "expected a number of 0 or more");
+                } else {
+                    *into = number.get<float>();
+                }
+            }
+            surfaces.set(std::move(surface));
+        }
+    }
+
+    // Read after the surfaces, whatever the order in the file.
+    void readTerrainLayers(const json& value) {
+        if (!value.is_array()) {
+            problem("terrainLayers", "expected an array of surface names, one per texture layer");
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_string()) {
+                problem("terrainLayers[" + std::to_string(i) + "]", "expected a surface name");
+                continue;
+            }
+            terrainLayers.push_back(value[i].get<std::string>());
+        }
+    }
+
+    // Every layer names a surface that the file defines.
+    void checkTerrainLayers() {
+        for (std::size_t i = 0; i < terrainLayers.size(); ++i) {
+            if (!surfaces.contains(terrainLayers[i]))
+                problem("terrainLayers[" + std::to_string(i) + "]",
+                        "unknown surface \"" + terrainLayers[i] + "\"");
+        }
+        surfaces.setTerrainLayers(terrainLayers);
+    }
+
     std::optional<int> layerNamed(const json& value, const std::string& where) {
         if (value.is_number_integer()) {
             const int index = value.get<int>();
@@ -108,7 +168,9 @@ void loadPhysicsSettings(Runtime& runtime, const std::filesystem::path& file) {
     }
     for (const auto& [a, b] : reader.ignored)
         layers.setCollides(a, b, false);
-    if (reader.gravity) runtime.service<PhysicsWorld>().setGravity(*reader.gravity);
+    PhysicsWorld& world = runtime.service<PhysicsWorld>();
+    if (reader.gravity) world.setGravity(*reader.gravity);
+    world.setSurfaces(std::move(reader.surfaces));
 }
 
 }  // namespace offroad

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Surfaces.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Service.h"
 
@@ -65,6 +67,10 @@ class PhysicsWorld final : public Service {
     // The same, passing through the colliders of `ignore`: a body looking at what lies under it.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask, const Rigidbody& ignore);
+
+    // What the ground is made of, for the wheels; the game's physics settings fill it.
+    const SurfaceTable& surfaces() const { return surfaces_; }
+    void setSurfaces(SurfaceTable surfaces) { surfaces_ = std::move(surfaces); }
 
     // The first active terrain, in the order terrains became active.
     Terrain* activeTerrain() const;
@@ -126,6 +132,7 @@ class PhysicsWorld final : public Service {
     std::unique_ptr<ContactTracker> contacts_;
     std::unique_ptr<Records> records_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    SurfaceTable surfaces_;
     std::vector<Terrain*> terrains_;
     std::uint32_t nextColliderId_ = 1;
     bool dirty_ = false;

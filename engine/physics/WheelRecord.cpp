@@ -6,6 +6,10 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Surfaces.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/TyreModel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -72,6 +76,42 @@ void WheelRecord::applyImpulse(const Vec3& impulse) {
     }
 }
 
+namespace {
+constexpr float kSlipReferenceSpeed = 3.0f;
+
+// The surface at the hit: a terrain's heaviest texture layer there, else the collider's material.
+int surfaceUnder(const SurfaceTable& surfaces, const RaycastHit& ground) {
+    const Collider* collider = ground.collider.get();
+    if (!collider) return SurfaceTable::kDefault;
+    const Terrain* land = dynamic_cast<const TerrainCollider*>(collider)
+                              ? collider->getComponent<Terrain>()
+                              : nullptr;
+    if (!land || land->alphamapLayers() == 0) return surfaces.find(collider->material());
+    const glm::ivec2 cell = land->alphamapCell(ground.point);
+    const TerrainAlphamap& map = land->alphamap();
+    int heaviest = 0;
+    for (int layer = 1; layer < map.layers; ++layer) {
+        if (map.at(cell.x, cell.y, layer) > map.at(cell.x, cell.y, heaviest)) heaviest = layer;
+    }
+    return surfaces.forTerrainLayer(heaviest);
+}
+}  // namespace
+
+// How much of its grip the tyre may use at the slip it has as the step begins: all of it up
+// to the peak, less once it slides or spins.
+float WheelRecord::slipLimit() const {
+    const Vec3 v = relativeVelocity();
+    const float along = glm::dot(v, contact.forward);
+    const float across = glm::dot(v, contact.side);
+    // Near a standstill any spin is a large share of the ground speed; measured against walking
+    // pace, pulling away does not count as a spinning wheel.
+    const float groundSpeed = std::max(std::abs(along), kSlipReferenceSpeed);
+    const float slipRatio = (angularVelocity * scaledRadius() - along) / groundSpeed;
+    const float slipAngle = glm::degrees(std::atan2(std::abs(across), groundSpeed));
+    const tyre::Curve curve;
+    return tyre::gripLimit(curve, tyre::combinedSlip(curve, slipRatio, slipAngle));
+}
+
 // Finds the ground under the wheel and works out the suspension's push. Every wheel does this
 // before any of them pushes, so that none sees the body already moved by another.
 void WheelRecord::probe(PhysicsWorld& world, float step) {
@@ -122,8 +162,11 @@ void WheelRecord::probe(PhysicsWorld& world, float step) {
         std::max(0.0f, component.spring * (compression - component.targetPosition * travel) +
                            component.damper * compressing);
     contact.load = force * step;
-    const Collider* surface = ground.collider.get();
-    contact.grip = surface ? surface->friction() / Collider::kDefaultFriction : 1.0f;
+    const Surface& surface = world.surfaces().at(surfaceUnder(world.surfaces(), ground));
+    const Collider* collider = ground.collider.get();
+    const float friction = collider ? collider->friction() / Collider::kDefaultFriction : 1.0f;
+    contact.grip = friction * surface.grip * slipLimit();
+    contact.rollingImpulse = surface.rollingResistance * contact.load * r;
     // The tyre holds against what the step is about to add, or a parked car would creep.
     contact.drift = drift(*body->body, step);
     if (contact.ground) contact.drift -= drift(*contact.ground->body, step);
@@ -166,7 +209,7 @@ void WheelRecord::solveGrip(float step) {
         glm::dot(v, contact.forward) - contact.forwardImpulse * contact.forwardInverseMass;
     const float vs = glm::dot(v, contact.side) - contact.sideImpulse * contact.sideInverseMass;
     const float w = angularVelocity + contact.forwardImpulse * r / I - contact.brakeImpulse / I;
-    const float cap = std::max(component.brakeTorque, 0.0f) * step;
+    const float cap = std::max(component.brakeTorque, 0.0f) * step + contact.rollingImpulse;
 
     float along = -vf / contact.forwardInverseMass;
     float brake = along * r - I * w;

@@ -42,6 +42,9 @@ OFFROAD_REGISTER(VehicleController, Component) {
     t.field("steerSpeed", &VehicleController::steerSpeed);
     t.field("steerAngle", &VehicleController::steerAngle);
     t.field("steerOffset", &VehicleController::steerOffset);
+    t.field("steerHalvingSpeed", &VehicleController::steerHalvingSpeed);
+    t.field("antiRollFront", &VehicleController::antiRollFront);
+    t.field("antiRollRear", &VehicleController::antiRollRear);
     t.field("baseDrag", &VehicleController::baseDrag);
     t.field("extraDrag", &VehicleController::extraDrag);
     t.field("wheelDrag", &VehicleController::wheelDrag);
@@ -92,9 +95,13 @@ constexpr float kCoastBrake = 0.015f;
 constexpr float kReverseSpeedShare = 0.35f;
 // Dragging the on-screen wheel this share of the screen width sideways gives full lock.
 constexpr float kWheelDragScreenShare = 0.12f;
-// Steering lock left at high speed, so the vehicle does not flip at the first twitch.
-constexpr float kHighSpeedSteerShare = 0.45f;
-constexpr float kHighSpeedReading = 90;
+constexpr float kRadiansPerSecondToRpm = 60.0f / (2.0f * glm::pi<float>());
+// The share of the engine's range below its limit over which the governor cuts the torque.
+constexpr float kGovernorShare = 0.04f;
+// Seconds a new gear holds before the box shifts back down.
+constexpr float kShiftSettle = 1.0f;
+// Speed readings are metres per second × 3.
+constexpr float kReadingsPerKmh = 3.0f / 3.6f;
 }  // namespace
 
 Rigidbody* VehicleController::body() const {
@@ -137,6 +144,7 @@ void VehicleController::fixedUpdate() {
     shiftGears(dt);
     drive();
     brake();
+    holdRoll(*b);
     composeDrag(*b, dt);
 }
 
@@ -191,35 +199,61 @@ float VehicleController::steeringWheelDrag() const {
     return (runtime().service<Input>().pointerPosition().x - wheelGrabX_) / fullLock;
 }
 
+// Buttons and keys ask for a side, not an angle: the wheels turn towards the lock at the
+// steering rate, and both the rate and the lock shrink with speed, so a button held at speed
+// gives a curve a driver can hold rather than a snap. The on-screen wheel and tilt give the
+// angle itself.
 void VehicleController::steer(float dt) {
-    const float share = math::lerp(1.0f, kHighSpeedSteerShare, speed / kHighSpeedReading);
-    steerAngle = math::moveTowards(steerAngle, steerInput * maxSteerAngle * share, steerSpeed * dt);
+    if (touchControl && (tiltSteering || steeringWheelControl) && driverControl) {
+        steerAngle = steerInput * maxSteerAngle;
+    } else {
+        const float share = steeringShare(speed / kReadingsPerKmh);
+        steerAngle = math::moveTowards(steerAngle, steerInput * maxSteerAngle * share,
+                                       steerSpeed * share * dt);
+    }
     for (int i : {FrontLeft, FrontRight}) {
         if (WheelCollider* w = wheel(i)) w->steerAngle = steerAngle;
     }
+}
+
+float VehicleController::steeringShare(float kmh) const {
+    return 1.0f / (1.0f + std::max(kmh, 0.0f) / std::max(steerHalvingSpeed, 1e-3f));
 }
 
 // The engine follows the wheels of the axle its drive type names, through the gearbox; with
 // the pedal down and the wheels slow the clutch slips and lets it rise to pull away.
 void VehicleController::updateEngine(float dt) {
     float wheelRpm = 0;
+    float radius = 0;
     int counted = 0;
     const bool front = driveType == DriveType::FrontWheelDrive;
     for (int i : front ? std::array{FrontLeft, FrontRight} : std::array{RearLeft, RearRight}) {
         if (const WheelCollider* w = wheel(i)) {
             wheelRpm += std::abs(w->rpm());
+            radius += w->radius * std::abs(w->transform().lossyScale().y);
             ++counted;
         }
     }
-    if (counted > 0) wheelRpm /= static_cast<float>(counted);
+    if (counted > 0) {
+        wheelRpm /= static_cast<float>(counted);
+        radius /= static_cast<float>(counted);
+    }
     const float gas = std::max(throttleInput, 0.0f);
-    const float coupled = wheelRpm * gearRatio() * finalDrive;
+    const float gearing = gearRatio() * finalDrive;
+    coupledRpm_ = wheelRpm * gearing;
+    const float coupled = coupledRpm_;
     const float slipping = idleRpm + gas * (maxEngineRpm - idleRpm) * kLaunchRpmShare;
+    // What the engine would turn at with the wheels rolling at the road speed: a wheel that
+    // spins races the engine without the vehicle going faster.
+    roadRpm_ = radius > 0 ? std::abs(lastForwardSpeed) / radius * kRadiansPerSecondToRpm * gearing
+                          : coupled;
+    clutchEngaged_ = coupled >= slipping;
     const float target = std::min(std::max({coupled, slipping, idleRpm}), maxEngineRpm);
     engineRpm = math::moveTowards(engineRpm, target, kRpmRate * dt);
 }
 
 void VehicleController::shiftGears(float dt) {
+    sinceShift_ += dt;
     if (changingGear) {
         shiftTimer_ -= dt;
         if (shiftTimer_ <= 0) changingGear = false;
@@ -228,15 +262,22 @@ void VehicleController::shiftGears(float dt) {
     if (!automaticGear || reverse || gearRatios.empty()) return;
     const int last = static_cast<int>(gearRatios.size()) - 1;
     currentGear = std::clamp(currentGear, 0, last);
-    if (engineRpm > shiftUpRpm && currentGear < last && throttleInput > 0) {
+    // Shifts follow the engine speed the road speed gives once the clutch holds: while the
+    // clutch slips or a wheel spins the engine speed says nothing about the road speed, and a
+    // box that shifted on it would run through its gears at a standstill and never come back
+    // down.
+    if (clutchEngaged_ && roadRpm_ > shiftUpRpm && currentGear < last && throttleInput > 0) {
         startShift(currentGear + 1);
-    } else if (engineRpm < shiftDownRpm && currentGear > 0) {
+    } else if (roadRpm_ < shiftDownRpm && currentGear > 0 && sinceShift_ > kShiftSettle) {
+        // A wheel that spun up and caught again drops the engine speed for a moment; the box
+        // lets a new gear settle before it comes back down.
         startShift(currentGear - 1);
     }
 }
 
 void VehicleController::startShift(int gear) {
     currentGear = gear;
+    sinceShift_ = 0;
     changingGear = true;
     shiftTimer_ = shiftTime;
 }
@@ -244,10 +285,18 @@ void VehicleController::startShift(int gear) {
 void VehicleController::drive() {
     const float gas = std::max(throttleInput, 0.0f);
     const float limit = reverse ? maxSpeed * kReverseSpeedShare : maxSpeed;
-    const bool cut = changingGear || engineRpm >= maxEngineRpm || speed >= limit;
-    const float engine =
-        cut ? 0.0f
-            : engineTorque * torqueCurve(engineRpm / maxEngineRpm) * (boost ? boostFactor : 1.0f);
+    const bool cut = changingGear || speed >= limit;
+    // The governor takes the torque away over the last few per cent of the engine's range, so
+    // an engine held at its limit runs smoothly there instead of cutting in and out.
+    // It reads the wheels too, since the engine speed follows them with a lag and a light wheel
+    // would spin far past the limit in the meantime; but a spinning wheel alone takes no more
+    // than half the torque, so a wheel in mud at the limit still drives.
+    const float wheelsAtMost = maxEngineRpm * (1.0f - 0.5f * kGovernorShare);
+    const float rpm = std::max(engineRpm, std::min(coupledRpm_, wheelsAtMost));
+    const float governor = math::clamp01((maxEngineRpm - rpm) / (kGovernorShare * maxEngineRpm));
+    const float engine = cut ? 0.0f
+                             : engineTorque * torqueCurve(engineRpm / maxEngineRpm) * governor *
+                                   (boost ? boostFactor : 1.0f);
     int driven = 0;
     for (int i = 0; i < kWheelCount; ++i)
         driven += wheel(i) && wheelDriven(i) ? 1 : 0;
@@ -271,6 +320,37 @@ void VehicleController::brake() {
         w->brakeTorque =
             brakeTorque * std::max(pedal, coasting) + (handbrake && rear ? handbrakeTorque : 0.0f);
     }
+}
+
+// The anti-roll bar of each axle lifts the body over the more compressed wheel and pulls it down
+// over the other, in proportion to the difference in their compression, so the body leans less
+// in a turn and the load moves towards the outer wheel of the stiffer axle.
+void VehicleController::holdRoll(Rigidbody& b) {
+    const int axles[2][2] = {{FrontLeft, FrontRight}, {RearLeft, RearRight}};
+    const float stiffness[2] = {antiRollFront, antiRollRear};
+    for (int axle = 0; axle < 2; ++axle) {
+        const WheelCollider* left = wheel(axles[axle][0]);
+        const WheelCollider* right = wheel(axles[axle][1]);
+        if (!left || !right || stiffness[axle] <= 0) continue;
+        const float push = (compression(*left) - compression(*right)) * stiffness[axle];
+        const Vec3 up = transform().up();
+        if (left->isGrounded()) b.addForceAtPosition(up * push, wheelCentre(*left));
+        if (right->isGrounded()) b.addForceAtPosition(-up * push, wheelCentre(*right));
+    }
+}
+
+float VehicleController::compression(const WheelCollider& w) {
+    if (!w.isGrounded()) return 0;
+    Vec3 position;
+    Quat rotation;
+    w.getWorldPose(position, rotation);
+    const Transform& t = w.transform();
+    const float hanging = glm::dot(t.transformPoint(w.center) - position, t.up());
+    return std::max(0.0f, w.suspensionDistance * std::abs(t.lossyScale().y) - hanging);
+}
+
+Vec3 VehicleController::wheelCentre(const WheelCollider& w) {
+    return w.transform().transformPoint(w.center);
 }
 
 // Hard acceleration, the extra drag and the wheels' drag all make the body heavier to move; the

@@ -62,9 +62,16 @@ class VehicleController : public Component {
     float brakeTorque = 2500;  // Nm per wheel at full brake
     float handbrakeTorque = 6000;
     float maxSteerAngle = 35;  // degrees at the front wheels
-    float steerSpeed = 120;    // degrees per second the front wheels turn
-    float steerAngle = 0;      // current steer angle of the front wheels
-    float steerOffset = 0;     // turn of the wheel models against their colliders, degrees
+    float steerSpeed = 120;    // degrees per second the front wheels turn, standing still
+    // With buttons or keys, the speed in km/h at which the steering rate and lock are half of
+    // what they are standing still.
+    float steerAngle = 0;  // current steer angle of the front wheels
+    float steerHalvingSpeed = 30;
+    float steerOffset = 0;  // turn of the wheel models against their colliders, degrees
+
+    // Anti-roll bars, newtons per metre of difference in compression across each axle.
+    float antiRollFront = 0;
+    float antiRollRear = 0;
 
     // Drag: the body drag every step is clamp(forward acceleration ÷ 50, 0, 1) + extra drag + the
     // per-wheel drags. The extra drag starts from the base drag.
@@ -110,6 +117,8 @@ class VehicleController : public Component {
     // Whether the engine drives this wheel now (its axle's drive flag is set).
     bool wheelDriven(int index) const;
     float gearRatio() const;
+    // The share of the steering rate and lock buttons and keys get at a speed in km/h.
+    float steeringShare(float kmh) const;
 
     void start() override;
     void fixedUpdate() override;
@@ -125,9 +134,17 @@ class VehicleController : public Component {
     void startShift(int gear);
     void drive();
     void brake();
+    void holdRoll(Rigidbody& body);
+    static float compression(const WheelCollider& wheel);
+    static Vec3 wheelCentre(const WheelCollider& wheel);
     void composeDrag(Rigidbody& body, float dt);
 
     float shiftTimer_ = 0;
+    // The engine speed the road speed gives through the gears, and whether the clutch holds.
+    float roadRpm_ = 0;
+    float coupledRpm_ = 0;  // what the driven wheels turn the engine at, through the gears
+    bool clutchEngaged_ = false;
+    float sinceShift_ = 0;
     bool wheelGrabbed_ = false;
     float wheelGrabX_ = 0;
 };

@@ -45,6 +45,11 @@ const Color kHot{1, 0, 0, 1};
 void EngineHeat::start() {
     car();
     myKapot = Ref<GameObject>(runtime().find("kapot"));
+    if (!HeatMeter || !HeatFiller || !HeatIc) {
+        runtime().log().warning(gameObject().path() +
+                                ": the heat gauge is missing a part (HeatMeter, HeatFiller or "
+                                "HeatIc); the heat is kept but not all of it shown");
+    }
 }
 
 VehicleController* EngineHeat::car() {

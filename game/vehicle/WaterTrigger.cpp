@@ -38,8 +38,16 @@ void WaterTrigger::tellCamera(Collider& other, bool under) {
     object.requireComponent<CamUnderWater>().UnderWater = under;
 }
 
+// A level without the engine's HUD says so once per volume; the water still works otherwise.
 void WaterTrigger::tellEngine(const char* message) {
-    runtime().sendMessage(runtime().require("GUIEngine"), message);
+    GameObject* engine = runtime().find("GUIEngine");
+    if (engine) {
+        runtime().sendMessage(*engine, message);
+    } else if (!missingEngineLogged_) {
+        runtime().log().warning(gameObject().path() +
+                                ": no GUIEngine to tell that the vehicle is in the water");
+        missingEngineLogged_ = true;
+    }
 }
 
 }  // namespace offroad

@@ -22,6 +22,8 @@ class WaterTrigger : public Component {
   private:
     void tellCamera(Collider& other, bool under);
     void tellEngine(const char* message);
+
+    bool missingEngineLogged_ = false;
 };
 
 }  // namespace offroad

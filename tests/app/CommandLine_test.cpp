@@ -38,10 +38,12 @@ bool has(const std::string& text, const std::string& part) {
 // half a second of game time, and the menu.
 class CommandLineTest : public ::testing::Test {
   protected:
+    // The process id keeps runs of other builds on the same machine out of this folder.
     CommandLineTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = fs::path(::testing::TempDir()) /
-               (std::string("offroad_cli_") + info->test_suite_name() + "_" + info->name());
+               (std::string("offroad_cli_") + info->test_suite_name() + "_" + info->name() + "_" +
+                std::to_string(getpid()));
         fs::remove_all(root);
         write("build.json", R"({ "scenes": [
             { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
@@ -57,6 +59,11 @@ class CommandLineTest : public ::testing::Test {
         for (const std::string& key : keysSentByCode())
             lang += "<s name=\"" + key + "\">text</s>";
         write("lang.xml", lang + "</English></lang>");
+    }
+
+    ~CommandLineTest() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
 
     void write(const std::string& relative, const std::string& text) {
@@ -386,6 +393,21 @@ TEST_F(CommandLineTest, CheckListsEveryProblemOnce) {
     ASSERT_NE(first, std::string::npos) << o.out;
     EXPECT_EQ(o.out.find(startup, first + 1), std::string::npos) << "reported twice:\n" << o.out;
     EXPECT_TRUE(has(o.out, " problems and 1 warnings in " + root.string())) << o.out;
+}
+
+TEST_F(CommandLineTest, CheckReportsALevelSceneWithoutBounds) {
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "GameCanvas",
+        "components": [ { "type": "PauseResumeMenu" } ] } ] })");
+    Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_TRUE(
+        has(o.out, (root / "scenes/Menu.json").string() + ": a level scene without LevelBounds"))
+        << o.out;
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [ { "name": "GameCanvas",
+        "components": [ { "type": "PauseResumeMenu" } ],
+        "children": [ { "name": "Edge", "components": [ { "type": "LevelBounds" } ] } ] } ] })");
+    o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 0) << o.out;
 }
 
 TEST_F(CommandLineTest, CheckWarnsButPassesWhenAComponentFailsAsItsSceneWakesAlone) {

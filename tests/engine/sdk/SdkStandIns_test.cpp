@@ -94,8 +94,11 @@ TEST(GameServices, SignInAnswersAfterTheLatencyAndCanFail) {
 class SdkSettingsFileTest : public ::testing::Test {
   protected:
     void write(const std::string& text) { std::ofstream(file) << text; }
+    // One file a test: CTest runs them side by side.
     const std::filesystem::path file =
-        std::filesystem::path(::testing::TempDir()) / "offroad_sdk_settings.json";
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string("offroad_sdk_") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
     Runtime rt;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
@@ -94,6 +95,82 @@ TEST_F(VehicleDriveTest, TurnsTheWayItIsSteered) {
     }
 }
 
+// Held buttons at speed: the wheels turn more slowly and not as far, so the vehicle takes a
+// curve instead of a snap; standing still it gets the whole lock at the whole rate.
+TEST_F(VehicleDriveTest, ButtonSteeringShrinksWithSpeed) {
+    car->steerHalvingSpeed = 30;
+    struct Case {
+        float kmh;
+        float share;
+    } cases[] = {{0, 1.0f}, {15, 2.0f / 3.0f}, {30, 0.5f}, {60, 1.0f / 3.0f}, {90, 0.25f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(car->steeringShare(c.kmh), c.share, 1e-5f) << c.kmh << " km/h";
+
+    hold("Vertical", 1, 5);
+    const float kmh = car->speed * 1.2f;  // speed readings are m/s × 3
+    ASSERT_GT(kmh, 40);
+    input().setAxis("Vertical", 0);
+    hold("Horizontal", 1, kFrame);
+    const float share = car->steeringShare(kmh);
+    EXPECT_NEAR(car->steerAngle, car->steerSpeed * share * kFrame, 0.1f * car->steerSpeed * kFrame)
+        << "the rate at " << kmh << " km/h";
+    hold("Horizontal", 1, 1);
+    EXPECT_LT(car->steerAngle, car->maxSteerAngle * 0.6f) << "the lock at speed";
+    EXPECT_NEAR(car->steerAngle, car->maxSteerAngle * car->steeringShare(car->speed * 1.2f), 0.5f);
+}
+
+// The automatic box shifts on the road's engine speed: up as the vehicle gathers speed, and
+// back down to first as it slows to a stop, not left in a high gear by a slipping clutch.
+TEST_F(VehicleDriveTest, TheBoxShiftsUpWithSpeedAndBackDownAsItSlows) {
+    car->shiftUpRpm = 3000;
+    car->shiftDownRpm = 1200;
+    int highest = 0;
+    for (int i = 0; i < framesFor(8); ++i) {
+        hold("Vertical", 1, kFrame);
+        highest = std::max(highest, car->currentGear);
+        if (i == framesFor(0.5f)) {
+            EXPECT_EQ(car->currentGear, 0) << "still in first at launch";
+        }
+    }
+    EXPECT_GE(highest, 2);
+    hold("Vertical", -1, 5);
+    EXPECT_LT(car->speed, 0.5f);
+    hold("Vertical", 0, 2);
+    EXPECT_EQ(car->currentGear, 0) << "down through the gears to first";
+}
+
+// Pushed sideways (gravity tilted as a steady 0.4 g turn would), the body leans and the load
+// moves onto the outer wheels' springs; anti-roll bars lean it less.
+TEST_F(VehicleDriveTest, AntiRollBarsHoldTheBodyUpInASteadyTurn) {
+    struct Result {
+        float roll;
+        float outerShare;
+    };
+    auto lean = [&](float stiffness) {
+        respawn();
+        car->antiRollFront = car->antiRollRear = stiffness;
+        rt.service<PhysicsWorld>().setGravity({0.4f * 9.81f, -9.81f, 0});
+        rt.runFrames(framesFor(2), kFrame);
+        WheelHit left, right, rearLeft, rearRight;
+        v.wheel(VehicleController::FrontLeft)->getGroundHit(left);
+        v.wheel(VehicleController::FrontRight)->getGroundHit(right);
+        v.wheel(VehicleController::RearLeft)->getGroundHit(rearLeft);
+        v.wheel(VehicleController::RearRight)->getGroundHit(rearRight);
+        const float outer = right.force + rearRight.force;  // the push is towards +x
+        const float total = outer + left.force + rearLeft.force;
+        const float roll = v.root->transform().eulerAngles().z;
+        rt.service<PhysicsWorld>().setGravity({0, -9.81f, 0});
+        return Result{std::abs(roll > 180 ? roll - 360 : roll), outer / total};
+    };
+    const Result soft = lean(0);
+    const Result stiff = lean(60000);
+    EXPECT_GT(soft.outerShare, 0.6f) << "the load moves out";
+    EXPECT_GT(soft.roll, 0.5f);
+    EXPECT_LT(stiff.roll, soft.roll * 0.7f) << soft.roll << " against " << stiff.roll;
+    // The springs then carry less of the difference: the bars carry the rest.
+    EXPECT_LT(stiff.outerShare, soft.outerShare);
+}
+
 TEST_F(VehicleDriveTest, ReverseSwitchDrivesBackwards) {
     car->reverse = true;
     hold("Vertical", 1, 0.2f);
@@ -144,7 +221,7 @@ TEST_F(VehicleDriveTest, ClimbsASlopeInTheCrawlingGear) {
     respawn(Vec3(0.0f), 15);
     car->automaticGear = false;
     car->currentGear = 0;
-    hold("Vertical", 1, 3);
+    hold("Vertical", 1, 4);
     EXPECT_GT(position().y, 4);                           // well up the ramp
     EXPECT_GT(v.root->transform().eulerAngles().x, 300);  // nose up along it
 }

@@ -242,13 +242,14 @@ TEST_F(EngineHeatTest, TheEngineFailsOnceAndTheMissionEightSecondsLater) {
     EXPECT_EQ(rt.objectCount(), objects);
 }
 
-TEST_F(EngineHeatTest, WithoutAVehicleItWarnsOnceAndWaits) {
+TEST_F(EngineHeatTest, WithoutAVehicleOrGaugeItWarnsOnceAndGoesOn) {
     Runtime bare;
     CaptureSink sink;
     bare.log().addSink(&sink);
     auto& lonely = bare.createObject("GUIEngine").addComponent<EngineHeat>();
     bare.runFrames(30, kFrame);
     EXPECT_EQ(sink.count("no vehicle tagged Player"), 1);
+    EXPECT_EQ(sink.count("the heat gauge is missing a part"), 1);
     EXPECT_EQ(sink.errorCount(), 0);
     EXPECT_EQ(lonely.Heat, 0);
 }

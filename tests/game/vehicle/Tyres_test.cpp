@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/TestVehicle.h"
@@ -157,6 +158,49 @@ TEST_F(TyresTest, TheWheelSplashesAndSwishesOnlyInWater) {
     EXPECT_EQ(swish->volume(), 0);
     EXPECT_EQ(particles.startSpeed, 0);
     EXPECT_EQ(particles.startSize, 0);
+}
+
+}  // namespace
+}  // namespace offroad
+
+namespace offroad {
+namespace {
+
+// The tyre mesh, 0.5 below the wheel centre at its lowest, on a wheel model standing 2 m up.
+TEST(TyreMeshTest, PullsVertexTenToTheDeepestPointAndLeavesASmallMeshAlone) {
+    struct Case {
+        const char* shape;
+        bool pulled;
+    };
+    for (const Case c : {Case{"Cylinder", true}, Case{"Quad", false}}) {
+        SCOPED_TRACE(c.shape);
+        Runtime rt;
+        CaptureSink sink;
+        rt.log().addSink(&sink);
+        GameObject& model = rt.createObject("ModelFL");
+        model.transform().setPosition({3, 2, 1});
+        rt.createObject("Mud", &model.transform());
+        GameObject& tyreMesh = rt.createObject("Tyre", &model.transform());
+        auto& filter = tyreMesh.addComponent<MeshFilter>();
+        filter.setSharedMesh(std::make_shared<Mesh>(*Mesh::primitive(c.shape)));
+        model.setActive(false);
+        auto& tyre = model.addComponent<TekerScripti>();
+        tyre.myMeshf = Ref<MeshFilter>(&filter);
+        tyre.Starts = true;
+        model.setActive(true);
+        float deepest = 0;
+        for (const Vec3& v : filter.mesh()->vertices)
+            deepest = std::max(deepest, 2 - tyreMesh.transform().transformPoint(v).y);
+        EXPECT_FLOAT_EQ(tyre.Farest, deepest);
+        rt.runFrames(3, kFrame);
+        const Mesh& mesh = *filter.mesh();
+        if (c.pulled) {
+            const Vec3 expected = model.transform().inverseTransformPoint({0, tyre.Farest, 0});
+            EXPECT_NEAR(glm::distance(mesh.vertices[10], expected), 0, 1e-5);
+        } else {
+            EXPECT_EQ(sink.count("too few to pull vertex 10"), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ struct Prefab {
 };
 
 const Prefab kPrefabs[] = {
-    {"Truck", 120, 0.08f, 80, true},
-    {"Jeep", 90, 0.05f, 110, true},
-    {"ATV", 60, 0.03f, 90, false},
-    {"Military", 150, 0.1f, 70, true},
+    {"Truck", 120, 0.08f, 73, true},
+    {"Jeep", 90, 0.05f, 88, true},
+    {"ATV", 60, 0.03f, 73, false},
+    {"Military", 150, 0.1f, 68, true},
 };
 
 GameObject& loadVehicle(Runtime& rt, const char* file) {

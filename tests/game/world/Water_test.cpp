@@ -186,6 +186,26 @@ TEST_F(WaterTest, TellsTheEngineOfEveryPlayerColliderAndWashesWhileIn) {
     EXPECT_EQ(ears->out, 2);
 }
 
+TEST_F(WaterTest, WithoutTheEnginesHudTheWaterSaysSoOnceAndStillWashes) {
+    CaptureSink sink;
+    rt.log().addSink(&sink);
+    rt.destroy(ears->gameObject());
+    VehicleController& car = vehicle({0, 5, 40});
+    MaterialPtr tyre = rt.service<MaterialLibrary>().get("Tyre");
+    tyre->setFloat("_Blend", 0.8f);
+    car.wheelMaterials = {tyre};
+    Rigidbody& body = *car.gameObject().getComponent<Rigidbody>();
+    for (int pass = 0; pass < 2; ++pass) {
+        body.setPosition({0, -1, 0});
+        seconds(0.1f);
+        body.setPosition({0, 5, 40});
+        seconds(0.1f);
+    }
+    EXPECT_EQ(sink.count("no GUIEngine"), 1);
+    EXPECT_EQ(sink.errorCount(), 0);
+    EXPECT_EQ(tyre->getFloat("_Blend"), 0);
+}
+
 TEST_F(WaterTest, TheCameraIsUnderWaterWhileItsColliderIsIn) {
     GameObject& cam = rt.createObject("Main Camera");
     cam.setTag("MainCamera");
