@@ -266,7 +266,9 @@ class LoadSession final : public FieldReadContext {
             }
             const std::string saved = where_;
             where_ = join(where_, key);
-            attempt(where_, [&] { field->read(*component, value, *this); });
+            // A structured binding cannot be captured by clang 14's lambdas.
+            const nlohmann::json& fieldValue = value;
+            attempt(where_, [&] { field->read(*component, fieldValue, *this); });
             where_ = saved;
         }
     }
