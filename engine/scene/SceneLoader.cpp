@@ -269,8 +269,7 @@ class LoadSession final : public FieldReadContext {
             }
             const std::string saved = where_;
             where_ = join(where_, key);
-            const json& given = value;  // clang 14 cannot capture a structured binding
-            attempt(where_, [&] { field->read(*component, given, *this); });
+            attempt(where_, [&] { field->read(*component, value, *this); });
             where_ = saved;
         }
     }
