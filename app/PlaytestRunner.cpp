@@ -156,6 +156,8 @@ class PlaytestRunner::Session {
     std::optional<PlaytestFailure> run(const PlaytestScript& script) {
         for (const ScriptStep& step : script.steps) {
             try {
+                // The player ended the program: nothing is left to play the rest on.
+                if (rt_->quitRequested()) throw StepFailed{"the game has quit"};
                 runStep(step);
             } catch (const StepFailed& failed) {
                 PlaytestFailure failure{fmt::format("{}:{}", script.file, step.line), step.source,
@@ -176,6 +178,7 @@ class PlaytestRunner::Session {
     }
 
     void frame() {
+        if (rt_->quitRequested()) throw StepFailed{"the game has quit"};
         if (settings_.maxFrames && framesRun_ >= *settings_.maxFrames) {
             throw StepFailed{
                 fmt::format("the run limit of {} frames was reached", *settings_.maxFrames)};

@@ -80,13 +80,13 @@ std::optional<std::string> tooManyFrames(const RunOptions& o) {
 void runFor(Runtime& rt, const RunOptions& o) {
     const float frameTime = o.conditions.effectiveFrameTime();
     if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i)
+        for (long i = 0; i < *o.frames && !rt.quitRequested(); ++i)
             rt.frame(frameTime);
         return;
     }
     // Real time is summed frame by frame; the slack keeps rounding from adding a frame.
     const double seconds = o.seconds.value_or(kDefaultSeconds);
-    while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds)
+    while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds && !rt.quitRequested())
         rt.frame(frameTime);
 }
 
