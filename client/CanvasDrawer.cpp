@@ -160,9 +160,8 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
                         r, spacedName(o.name()), IM_COL32_WHITE);
     } else if (image) {
         const Color c = image->color;
-        // Nothing filled, or fully transparent (a fader at rest): a player sees nothing there,
-        // not even the stand-in's label.
-        if (image->fillAmount() <= 0.0f || c.w < 0.01f) return;
+        // A clear or empty picture is the game hiding it: nothing of it shows, not even its name.
+        if (image->fillAmount() <= 0.0f || c.w < 0.05f) return;
         if (!image->sprite.empty()) {
             // A stand-in for the sprite: a dark plate edged in the image's colour.
             // Lifted towards grey, so a dark picture still shows against a dark backdrop.
