@@ -15,19 +15,21 @@ Exit codes:
   3  content: the build list or the first scene failed to load
   4  the preferences store could not be reached (a folder, no permission, locked),
      or a change to it could not be saved even on a second try
+  5  play: no display, no OpenGL 3.3, or a build without the window
 
 "offroad COMMAND --help" tells more of each command.)";
 
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"offroad: the off-road driving game, headless", "offroad"};
+    CLI::App app{"offroad: the off-road driving game", "offroad"};
     // At most one command; none is answered below, so a stray word is named as unexpected
     // rather than reported as a missing command.
     app.require_subcommand(0, 1);
     app.footer(kExitCodes);
     CommandIo io{out, err};
     addRunCommand(app, io);
+    addPlayCommand(app, io);
     addCheckCommand(app, io);
     addPrefsCommand(app, io);
     addTerrainCommand(app, io);
@@ -45,7 +47,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return toInt(ExitCode::Failed);
     }
     if (app.get_subcommands().empty()) {
-        err << "offroad: name a command: run, check, prefs or terrain (see offroad --help)\n";
+        err << "offroad: name a command: run, play, check, prefs or terrain (see offroad --help)\n";
         return toInt(ExitCode::Usage);
     }
     return toInt(io.result);

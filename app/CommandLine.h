@@ -19,6 +19,7 @@ struct CommandIo {
 
 // Each command adds itself to the command line; its callback leaves the exit code in `io`.
 void addRunCommand(CLI::App& app, CommandIo& io);
+void addPlayCommand(CLI::App& app, CommandIo& io);
 void addCheckCommand(CLI::App& app, CommandIo& io);
 void addPrefsCommand(CLI::App& app, CommandIo& io);
 void addTerrainCommand(CLI::App& app, CommandIo& io);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <ostream>
+
 #include "engine/core/Clock.h"
 
 namespace offroad {
@@ -18,8 +20,10 @@ std::string printable(std::string_view text) {
 void EventLogPrinter::write(const LogRecord& record) {
     const std::string level =
         record.level == LogLevel::Info ? "" : fmt::format(" ({})", toString(record.level));
+    // Flushed line by line: a log piped into another program or a file shows as it happens.
     out_ << fmt::format("[{:8.3f}] {}{}: {}\n", clock_.preciseUnscaledTime(), record.category,
-                        level, printable(record.text));
+                        level, printable(record.text))
+         << std::flush;
 }
 
 }  // namespace offroad

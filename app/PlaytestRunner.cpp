@@ -156,6 +156,8 @@ class PlaytestRunner::Session {
     std::optional<PlaytestFailure> run(const PlaytestScript& script) {
         for (const ScriptStep& step : script.steps) {
             try {
+                // The player ended the program: nothing is left to play the rest on.
+                if (rt_->quitRequested()) throw StepFailed{"the game has quit"};
                 runStep(step);
             } catch (const StepFailed& failed) {
                 PlaytestFailure failure{fmt::format("{}:{}", script.file, step.line), step.source,
@@ -176,6 +178,7 @@ class PlaytestRunner::Session {
     }
 
     void frame() {
+        if (rt_->quitRequested()) throw StepFailed{"the game has quit"};
         if (settings_.maxFrames && framesRun_ >= *settings_.maxFrames) {
             throw StepFailed{
                 fmt::format("the run limit of {} frames was reached", *settings_.maxFrames)};
@@ -186,6 +189,8 @@ class PlaytestRunner::Session {
         }
         rt_->frame(settings_.frameTime);
         ++framesRun_;
+        if (settings_.afterFrame && !settings_.afterFrame(*rt_))
+            throw StepFailed{"the window was closed"};
     }
 
     void runUntilTime(double until) {
@@ -284,6 +289,14 @@ class PlaytestRunner::Session {
             throw StepFailed{
                 fmt::format("expected {}; saw {}", expect.condition.text(), format(reading))};
         }
+    }
+
+    void perform(const ScriptStep& step, const Screenshot& shot) {
+        if (!settings_.screenshot) {
+            say(step, "no window: " + shot.file + " not saved");
+            return;
+        }
+        check(settings_.screenshot(*rt_, shot.file));
     }
 
     // Drives until the last waypoint is reached or a level outcome flag is set; later lines wait.

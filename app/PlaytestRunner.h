@@ -47,6 +47,11 @@ class PlaytestRunner {
         std::optional<double> maxSeconds;
         // Without one a script's "relaunch" fails.
         Relauncher relaunch;
+        // Called after every frame the runner plays (a window draws it); false ends the run.
+        std::function<bool(Runtime&)> afterFrame = nullptr;
+        // Saves the picture for "screenshot" and returns why it could not; without one (a
+        // headless run) the command is noted in the log and the script goes on.
+        std::function<std::string(Runtime&, const std::string& file)> screenshot = nullptr;
     };
 
     PlaytestRunner(Runtime& runtime, Settings settings);

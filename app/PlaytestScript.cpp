@@ -482,6 +482,12 @@ ScriptCommand parsePrint(Words& w) {
     return print;
 }
 
+ScriptCommand parseScreenshot(Words& w) {
+    Screenshot shot{w.next("a PNG file to save the picture in")};
+    w.finish();
+    return shot;
+}
+
 // "drive route PATH [speed KMH] [timeout SECONDS]", "drive to PATH [...]".
 ScriptCommand parseDrive(Words& w) {
     Drive drive;
@@ -552,6 +558,8 @@ const std::vector<CommandWord>& commandWords() {
          "drive route PATH [speed KMH (default 25)] [timeout SECONDS (default 120)]\n"
          "drive to PATH [speed KMH] [timeout SECONDS]",
          "the \"Player\" vehicle through its controls along PATH's children, or to PATH"},
+        {"screenshot", parseScreenshot, "screenshot FILE",
+         "save the window's picture as PNG (offroad play; a headless run notes it)"},
     };
     return words;
 }

@@ -143,6 +143,11 @@ struct Expect {
     Condition condition;
 };
 
+// Saves the window's picture as a PNG file.
+struct Screenshot {
+    std::string file;
+};
+
 struct Print {
     Subject subject;
 };
@@ -160,7 +165,7 @@ struct Drive {
 };
 
 using ScriptCommand = std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref,
-                                   DeletePref, SetField, Relaunch, Expect, Print, Drive>;
+                                   DeletePref, SetField, Relaunch, Expect, Print, Drive, Screenshot>;
 
 struct ScriptStep {
     int line = 0;

@@ -18,6 +18,7 @@
 #include "app/OptionRange.h"
 #include "app/PlaytestRunner.h"
 #include "app/PreferencesOptions.h"
+#include "app/RunGame.h"
 #include "app/ServiceOptions.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/PreferencesStore.h"
@@ -31,18 +32,6 @@ namespace {
 
 constexpr double kDefaultSeconds = 10.0;
 constexpr int kStartUpBuildIndex = 0;
-
-struct RunOptions {
-    std::filesystem::path content = builtInContent();
-    std::optional<std::string> scene;
-    std::optional<int> buildIndex;
-    std::optional<double> seconds;
-    std::optional<long> frames;
-    std::optional<std::filesystem::path> script;
-    PreferencesOptions prefs;
-    RunConditions conditions;
-    ServiceOptions services;
-};
 
 // Prints every problem of a content file that failed to load.
 void report(const SceneError& e, std::ostream& err) {
@@ -91,13 +80,13 @@ std::optional<std::string> tooManyFrames(const RunOptions& o) {
 void runFor(Runtime& rt, const RunOptions& o) {
     const float frameTime = o.conditions.effectiveFrameTime();
     if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i)
+        for (long i = 0; i < *o.frames && !rt.quitRequested(); ++i)
             rt.frame(frameTime);
         return;
     }
     // Real time is summed frame by frame; the slack keeps rounding from adding a frame.
     const double seconds = o.seconds.value_or(kDefaultSeconds);
-    while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds)
+    while (rt.clock().preciseUnscaledTime() + 1e-6 < seconds && !rt.quitRequested())
         rt.frame(frameTime);
 }
 
@@ -126,10 +115,11 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
 
 // The player quits and opens the app again. A fresh store is all the installation has, so it
 // carries over as it is; a store file is opened again, as a new start of the app reads it.
-PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
-                                        LogSink& listener) {
+PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o, LogSink& listener,
+                                        const RunWindow* window) {
     Runtime& rt = game.relaunch();
     rt.log().addSink(&listener);
+    if (window) window->attach(rt);
     std::ostringstream problems;
     try {
         if (!o.prefs.fresh) game.usePreferences(o.prefs.open(rt.log()));
@@ -143,7 +133,9 @@ PlaytestRunner::Relaunched relaunchGame(HeadlessGame& game, const RunOptions& o,
     return {rt, problem};
 }
 
-ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
+}  // namespace
+
+ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err, const RunWindow* window) {
     std::optional<PlaytestScript> script;
     if (o.script) {
         try {
@@ -173,12 +165,18 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
     // The runner listens from before the first scene loads, so its errors count all of them.
     std::optional<PlaytestRunner> runner;
     if (script) {
-        auto relaunch = [&](LogSink& listener) { return relaunchGame(game, o, listener); };
-        runner.emplace(game.runtime(), PlaytestRunner::Settings{o.conditions.effectiveFrameTime(),
-                                                                o.frames, o.seconds, relaunch});
+        auto relaunch = [&](LogSink& listener) { return relaunchGame(game, o, listener, window); };
+        PlaytestRunner::Settings settings{o.conditions.effectiveFrameTime(), o.frames, o.seconds,
+                                          relaunch};
+        if (window) {
+            settings.afterFrame = window->afterFrame;
+            settings.screenshot = window->screenshot;
+        }
+        runner.emplace(game.runtime(), std::move(settings));
         if (!script->conditionsSource.empty())
             game.runtime().log().event("run", "the script sets " + script->conditionsSource);
     }
+    if (window) window->attach(game.runtime());
     if (const ExitCode started = startGame(game.runtime(), o, err); started != ExitCode::Ok)
         return started;
     ExitCode result = ExitCode::Ok;
@@ -187,6 +185,8 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
             err << "offroad: playtest failed: " << failure->text() << '\n';
             result = ExitCode::Failed;
         }
+    } else if (window) {
+        window->play(game.runtime(), o);
     } else {
         runFor(game.runtime(), o);
     }
@@ -205,35 +205,37 @@ ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err) {
     return result;
 }
 
-}  // namespace
+void RunOptions::addOptions(CLI::App& run) {
+    run.footer("\n" + scriptHelp());
+    run.add_option("--content", content, "Content folder (default: the built-in content)")
+        ->check(CLI::ExistingDirectory);
+    auto* sceneOption = run.add_option("--scene", scene,
+                                       "Start in the scene of this name (default: build index 0)");
+    run.add_option("--build-index", buildIndex, "Start in the scene of this build index")
+        ->check(numberIn(0, std::numeric_limits<int>::max(), "a build index", true))
+        ->excludes(sceneOption);
+    auto* secondsOption =
+        run.add_option("--seconds", seconds,
+                       fmt::format("Run for this much real time, {} to {} (default for run: 10; "
+                                   "with --script: a limit)",
+                                   RunLimits::kMinSeconds, RunLimits::kMaxSeconds))
+            ->check(numberIn(RunLimits::kMinSeconds, RunLimits::kMaxSeconds, "seconds"));
+    run.add_option("--frames", frames,
+                   fmt::format("Run for this many frames, 1 to {} (with --script: a limit)",
+                               RunLimits::kMaxFrames))
+        ->check(numberIn(1, RunLimits::kMaxFrames, "frames", true))
+        ->excludes(secondsOption);
+    conditions.addOptions(run);
+    run.add_option("--script", script, "Play this playtest script (see below)")
+        ->check(CLI::ExistingFile);
+    prefs.addOptions(run, true);
+    services.addOptions(run);
+}
 
 void addRunCommand(CLI::App& app, CommandIo& io) {
     auto o = std::make_shared<RunOptions>();
     CLI::App* run = app.add_subcommand("run", "Play the game headless and print its event log");
-    run->footer("\n" + scriptHelp());
-    run->add_option("--content", o->content, "Content folder (default: the built-in content)")
-        ->check(CLI::ExistingDirectory);
-    auto* scene = run->add_option("--scene", o->scene,
-                                  "Start in the scene of this name (default: build index 0)");
-    run->add_option("--build-index", o->buildIndex, "Start in the scene of this build index")
-        ->check(numberIn(0, std::numeric_limits<int>::max(), "a build index", true))
-        ->excludes(scene);
-    auto* seconds =
-        run->add_option("--seconds", o->seconds,
-                        fmt::format("Run for this much real time, {} to {} (default 10; with "
-                                    "--script: a limit)",
-                                    RunLimits::kMinSeconds, RunLimits::kMaxSeconds))
-            ->check(numberIn(RunLimits::kMinSeconds, RunLimits::kMaxSeconds, "seconds"));
-    run->add_option("--frames", o->frames,
-                    fmt::format("Run for this many frames, 1 to {} (with --script: a limit)",
-                                RunLimits::kMaxFrames))
-        ->check(numberIn(1, RunLimits::kMaxFrames, "frames", true))
-        ->excludes(seconds);
-    o->conditions.addOptions(*run);
-    run->add_option("--script", o->script, "Play this playtest script (see below)")
-        ->check(CLI::ExistingFile);
-    o->prefs.addOptions(*run, true);
-    o->services.addOptions(*run);
+    o->addOptions(*run);
     run->callback([o, &io] { io.result = runGame(*o, io.out, io.err); });
 }
 

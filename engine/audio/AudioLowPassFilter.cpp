@@ -5,8 +5,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(AudioLowPassFilter, Component) {
-    t.field("cutoffFrequency", &AudioLowPassFilter::cutoffFrequency);
-    t.field("lowpassResonanceQ", &AudioLowPassFilter::lowpassResonanceQ);
+    OFFROAD_FIELD(cutoffFrequency);
+    OFFROAD_FIELD(lowpassResonanceQ);
 }
 
 }  // namespace offroad

@@ -6,14 +6,14 @@
 namespace offroad {
 
 OFFROAD_REGISTER(AudioSource, Component) {
-    t.field("clip", &AudioSource::clip);
+    OFFROAD_FIELD(clip);
     t.property("volume", &AudioSource::volume, &AudioSource::setVolume);
-    t.field("pitch", &AudioSource::pitch);
-    t.field("loop", &AudioSource::loop);
-    t.field("spatialBlend", &AudioSource::spatialBlend);
-    t.field("minDistance", &AudioSource::minDistance);
-    t.field("maxDistance", &AudioSource::maxDistance);
-    t.field("playOnAwake", &AudioSource::playOnAwake);
+    OFFROAD_FIELD(pitch);
+    OFFROAD_FIELD(loop);
+    OFFROAD_FIELD(spatialBlend);
+    OFFROAD_FIELD(minDistance);
+    OFFROAD_FIELD(maxDistance);
+    OFFROAD_FIELD(playOnAwake);
 }
 
 void AudioSource::setVolume(float volume) {

@@ -6,8 +6,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(HudControl, Component) {
-    t.field("sensitivity", &HudControl::sensitivity);
-    t.field("gravity", &HudControl::gravity);
+    OFFROAD_FIELD(sensitivity);
+    OFFROAD_FIELD(gravity);
     t.field("pressed", &HudControl::pressed_);
     t.field("inputValue", &HudControl::inputValue_);
 }

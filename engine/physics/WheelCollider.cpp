@@ -20,6 +20,7 @@ OFFROAD_REGISTER(WheelCollider, Component) {
     t.field("forwardFriction", &WheelCollider::forwardFriction);
     t.field("sidewaysFriction", &WheelCollider::sidewaysFriction);
     t.field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
+    t.field("surfaceOverride", &WheelCollider::surfaceOverride);
     t.field("motorTorque", &WheelCollider::motorTorque);
     t.field("brakeTorque", &WheelCollider::brakeTorque);
     t.field("steerAngle", &WheelCollider::steerAngle);

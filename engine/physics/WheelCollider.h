@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -57,6 +59,9 @@ class WheelCollider : public Component {
     // How far above the contact point, along the suspension, the tyre's forces act; raising it
     // towards the centre of mass makes the body roll less in turns.
     float forceAppPointDistance = 0.0f;
+    // The surface the tyre meets whatever the ground is made of, by name in the physics
+    // settings ("wet" while the wheel is in water); empty for the ground's own.
+    std::string surfaceOverride;
     float motorTorque = 0.0f;
     float brakeTorque = 0.0f;
     float steerAngle = 0.0f;

@@ -162,7 +162,9 @@ void WheelRecord::probe(PhysicsWorld& world, float step) {
         std::max(0.0f, component.spring * (compression - component.targetPosition * travel) +
                            component.damper * compressing);
     contact.load = force * step;
-    const Surface& surface = world.surfaces().at(surfaceUnder(world.surfaces(), ground));
+    const Surface& surface = world.surfaces().at(
+        component.surfaceOverride.empty() ? surfaceUnder(world.surfaces(), ground)
+                                          : world.surfaces().find(component.surfaceOverride));
     const Collider* collider = ground.collider.get();
     const float friction = collider ? collider->friction() / Collider::kDefaultFriction : 1.0f;
     contact.grip = friction * surface.grip * slipLimit();

@@ -10,9 +10,9 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Camera, Component) {
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("nearClipPlane", &Camera::nearClipPlane);
-    t.field("farClipPlane", &Camera::farClipPlane);
+    OFFROAD_FIELD(fieldOfView);
+    OFFROAD_FIELD(nearClipPlane);
+    OFFROAD_FIELD(farClipPlane);
 }
 
 namespace {

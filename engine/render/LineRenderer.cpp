@@ -9,12 +9,12 @@
 namespace offroad {
 
 OFFROAD_REGISTER(LineRenderer, Renderer) {
-    t.field("positions", &LineRenderer::positions);
-    t.field("useWorldSpace", &LineRenderer::useWorldSpace);
-    t.field("startWidth", &LineRenderer::startWidth);
-    t.field("endWidth", &LineRenderer::endWidth);
-    t.field("startColor", &LineRenderer::startColor);
-    t.field("endColor", &LineRenderer::endColor);
+    OFFROAD_FIELD(positions);
+    OFFROAD_FIELD(useWorldSpace);
+    OFFROAD_FIELD(startWidth);
+    OFFROAD_FIELD(endWidth);
+    OFFROAD_FIELD(startColor);
+    OFFROAD_FIELD(endColor);
 }
 
 void LineRenderer::setPositionCount(int count) {

@@ -8,14 +8,14 @@
 namespace offroad {
 
 OFFROAD_REGISTER(ParticleSystem, Component) {
-    t.field("emissionRate", &ParticleSystem::emissionRate);
-    t.field("startSpeed", &ParticleSystem::startSpeed);
-    t.field("startSize", &ParticleSystem::startSize);
-    t.field("startColor", &ParticleSystem::startColor);
-    t.field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    t.field("duration", &ParticleSystem::duration);
-    t.field("loop", &ParticleSystem::loop);
-    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    OFFROAD_FIELD(emissionRate);
+    OFFROAD_FIELD(startSpeed);
+    OFFROAD_FIELD(startSize);
+    OFFROAD_FIELD(startColor);
+    OFFROAD_FIELD(sizeOverLifetime);
+    OFFROAD_FIELD(duration);
+    OFFROAD_FIELD(loop);
+    OFFROAD_FIELD(playOnAwake);
 }
 
 void ParticleSystem::play() {

@@ -7,9 +7,9 @@
 namespace offroad {
 
 OFFROAD_REGISTER(SceneFog, Component) {
-    t.field("fog", &SceneFog::fog);
-    t.field("fogColor", &SceneFog::fogColor);
-    t.field("fogDensity", &SceneFog::fogDensity);
+    OFFROAD_FIELD(fog);
+    OFFROAD_FIELD(fogColor);
+    OFFROAD_FIELD(fogDensity);
 }
 
 void SceneFog::awake() {

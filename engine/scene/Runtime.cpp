@@ -117,8 +117,10 @@ void Runtime::updateIndex(GameObject& object) {
         return;
     }
     object.indexed_ = true;
-    byName_[object.name_].insert(&object);
-    if (object.tag_ != GameObject::kDefaultTag) byTag_[object.tag_].insert(&object);
+    // Most objects are newer than all their namesakes: the hint makes that insert constant.
+    auto add = [&object](Bucket& bucket) { bucket.insert(bucket.end(), &object); };
+    add(byName_[object.name_]);
+    if (object.tag_ != GameObject::kDefaultTag) add(byTag_[object.tag_]);
 }
 
 void Runtime::unindex(GameObject& object) {
@@ -525,6 +527,12 @@ void Runtime::frame(float realFrameTime) {
 void Runtime::runFrames(int count, float realFrameTime) {
     for (int i = 0; i < count; ++i)
         frame(realFrameTime);
+}
+
+void Runtime::requestQuit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    log_.event("app", "quit");
 }
 
 void Runtime::pauseApplication(bool paused) {

@@ -85,6 +85,10 @@ class Runtime {
     void frame(float realFrameTime);
     void runFrames(int count, float realFrameTime);
     void pauseApplication(bool paused);
+    // The player asked the program to end: the frame runs out, then whoever drives the frames
+    // (a window, a headless run) stops and shuts the game down as on any other exit.
+    void requestQuit();
+    bool quitRequested() const { return quitRequested_; }
 
     // Runs `step`, logging an exception instead of letting it escape. `where` names the step.
     // Returns false when the step failed.
@@ -188,6 +192,7 @@ class Runtime {
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> pendingWake_;
     int batchDepth_ = 0;
+    bool quitRequested_ = false;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     struct DelayedDestroy {

@@ -252,7 +252,10 @@ class LoadSession final : public FieldReadContext {
         }
         Component* component =
             typeName == "Transform" ? &object.transform() : &object.addComponent(*type);
-        for (const auto& [key, value] : entry.items()) {
+        // Named copies rather than a structured binding: clang 14 lets no lambda capture those.
+        for (const auto& item : entry.items()) {
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             if (key == "type") continue;
             if (key == "enabled") {
                 bool enabled = true;

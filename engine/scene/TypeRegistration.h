@@ -52,6 +52,8 @@ A messageArgument(const Value& v, const std::string& message) {
 template <class T>
 class TypeBuilder {
   public:
+    using Type = T;
+
     static const ComponentType& build(const char* name, const ComponentType* base) {
         static ComponentType type;
         type.name = name;
@@ -133,3 +135,7 @@ class TypeBuilder {
 };
 
 }  // namespace offroad
+
+// A field named as its member, in an OFFROAD_REGISTER block: OFFROAD_FIELD(speed) is
+// t.field("speed", &Type::speed). Where the scene name differs, t.field names it.
+#define OFFROAD_FIELD(member) t.field(#member, &std::remove_reference_t<decltype(t)>::Type::member)

@@ -7,6 +7,7 @@ namespace offroad {
 OFFROAD_REGISTER(Button, Component) {
     t.field("interactable", &Button::interactable);
     t.field("onClick", &Button::onClick);
+    t.field("shortcut", &Button::shortcut);
 }
 
 bool Button::click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "engine/ui/UiEvent.h"
 
@@ -12,6 +14,9 @@ class Button : public Component {
   public:
     bool interactable = true;
     UiEvent<> onClick;
+    // A key that clicks the button while it shows ("escape" for the back button); empty for
+    // none. The window gives the key to the frontmost shown button that has it.
+    std::string shortcut;
 
     // A tap: runs `onClick` when the button is interactable, active and enabled.
     // Returns whether it ran.

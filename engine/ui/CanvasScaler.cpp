@@ -5,7 +5,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(CanvasScaler, Component) {
-    t.field("scaleFactor", &CanvasScaler::scaleFactor);
+    OFFROAD_FIELD(scaleFactor);
 }
 
 }  // namespace offroad

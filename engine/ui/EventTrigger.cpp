@@ -85,7 +85,7 @@ struct FieldCodec<std::vector<EventTrigger::Entry>> {
 };
 
 OFFROAD_REGISTER(EventTrigger, Component) {
-    t.field("triggers", &EventTrigger::triggers);
+    OFFROAD_FIELD(triggers);
 }
 
 bool EventTrigger::fire(UiEventKind kind) {

@@ -5,7 +5,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Graphic, Component) {
-    t.field("color", &Graphic::color);
+    OFFROAD_FIELD(color);
 }
 
 }  // namespace offroad

@@ -5,9 +5,9 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Image, Graphic) {
-    t.field("sprite", &Image::sprite);
-    t.field("fillMethod", &Image::fillMethod);
-    t.field("fillClockwise", &Image::fillClockwise);
+    OFFROAD_FIELD(sprite);
+    OFFROAD_FIELD(fillMethod);
+    OFFROAD_FIELD(fillClockwise);
     t.property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
 }
 

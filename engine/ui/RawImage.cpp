@@ -5,8 +5,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(RawImage, Graphic) {
-    t.field("texture", &RawImage::texture);
-    t.field("uvRect", &RawImage::uvRect);
+    OFFROAD_FIELD(texture);
+    OFFROAD_FIELD(uvRect);
 }
 
 }  // namespace offroad

@@ -8,6 +8,8 @@ OFFROAD_REGISTER(RectTransform, Component) {
     t.field("anchoredPosition", &RectTransform::anchoredPosition);
     t.field("sizeDelta", &RectTransform::sizeDelta);
     t.field("pivot", &RectTransform::pivot);
+    t.field("anchorMin", &RectTransform::anchorMin);
+    t.field("anchorMax", &RectTransform::anchorMax);
 }
 
 Vec4 RectTransform::rect() const {

@@ -7,10 +7,10 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Slider, Component) {
-    t.field("minValue", &Slider::minValue);
-    t.field("maxValue", &Slider::maxValue);
+    OFFROAD_FIELD(minValue);
+    OFFROAD_FIELD(maxValue);
     t.property("value", &Slider::value, &Slider::setValueWithoutNotify);
-    t.field("onValueChanged", &Slider::onValueChanged);
+    OFFROAD_FIELD(onValueChanged);
 }
 
 // A scene file may give the value before the range; settle it once every field is read.

@@ -5,9 +5,9 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Toggle, Component) {
-    t.field("interactable", &Toggle::interactable);
+    OFFROAD_FIELD(interactable);
     t.property("isOn", &Toggle::isOn, &Toggle::setIsOnWithoutNotify);
-    t.field("onValueChanged", &Toggle::onValueChanged);
+    OFFROAD_FIELD(onValueChanged);
 }
 
 void Toggle::setIsOn(bool on) {

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/camera/CamObject.h"
 
 namespace offroad {

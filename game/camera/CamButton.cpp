@@ -11,7 +11,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(CamButton, Component) {
-    t.field("myCam", &CamButton::myCam);
+    OFFROAD_FIELD(myCam);
     t.handler("Press", &CamButton::Press);
     t.handler("LockCam", &CamButton::LockCam);
 }

@@ -8,14 +8,14 @@
 namespace offroad {
 
 OFFROAD_REGISTER(CamObject, Component) {
-    t.field("myPos", &CamObject::myPos);
-    t.field("myRot", &CamObject::myRot);
-    t.field("ReverseTemp", &CamObject::ReverseTemp);
-    t.field("rotx", &CamObject::rotx);
-    t.field("roty", &CamObject::roty);
-    t.field("rotz", &CamObject::rotz);
-    t.field("camLock", &CamObject::camLock);
-    t.field("Reversing", &CamObject::Reversing);
+    OFFROAD_FIELD(myPos);
+    OFFROAD_FIELD(myRot);
+    OFFROAD_FIELD(ReverseTemp);
+    OFFROAD_FIELD(rotx);
+    OFFROAD_FIELD(roty);
+    OFFROAD_FIELD(rotz);
+    OFFROAD_FIELD(camLock);
+    OFFROAD_FIELD(Reversing);
     t.handler("GetPos", &CamObject::GetPos);
     t.handler("GetRot", &CamObject::GetRot);
     t.handler("Reverse", &CamObject::Reverse);

@@ -5,7 +5,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -8,8 +8,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(InnerCamP, Component) {
-    t.field("Roty", &InnerCamP::Roty);
-    t.field("yrot", &InnerCamP::yrot);
+    OFFROAD_FIELD(Roty);
+    OFFROAD_FIELD(yrot);
 }
 
 void InnerCamP::update() {

@@ -12,10 +12,10 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Kamera, Component) {
-    t.field("Car", &Kamera::Car);
-    t.field("Inside", &Kamera::Inside);
-    t.field("CamInnerPos", &Kamera::CamInnerPos);
-    t.field("xrot", &Kamera::xrot);
+    OFFROAD_FIELD(Car);
+    OFFROAD_FIELD(Inside);
+    OFFROAD_FIELD(CamInnerPos);
+    OFFROAD_FIELD(xrot);
     t.handler("InOut", &Kamera::InOut);
 }
 

@@ -7,9 +7,9 @@
 namespace offroad {
 
 OFFROAD_REGISTER(MatChanger, Component) {
-    t.field("StabilMaterial", &MatChanger::StabilMaterial);
-    t.field("TempMaterial", &MatChanger::TempMaterial);
-    t.field("TS", &MatChanger::TS);
+    OFFROAD_FIELD(StabilMaterial);
+    OFFROAD_FIELD(TempMaterial);
+    OFFROAD_FIELD(TS);
 }
 
 namespace {

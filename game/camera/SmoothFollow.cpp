@@ -8,12 +8,12 @@
 namespace offroad {
 
 OFFROAD_REGISTER(SmoothFollow, Component) {
-    t.field("target", &SmoothFollow::target);
-    t.field("targetTag", &SmoothFollow::targetTag);
-    t.field("distance", &SmoothFollow::distance);
-    t.field("height", &SmoothFollow::height);
-    t.field("heightDamping", &SmoothFollow::heightDamping);
-    t.field("rotationDamping", &SmoothFollow::rotationDamping);
+    OFFROAD_FIELD(target);
+    OFFROAD_FIELD(targetTag);
+    OFFROAD_FIELD(distance);
+    OFFROAD_FIELD(height);
+    OFFROAD_FIELD(heightDamping);
+    OFFROAD_FIELD(rotationDamping);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/physics/Terrain.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
 

@@ -11,8 +11,8 @@ namespace offroad {
 OFFROAD_REGISTER(loading, Component) {}
 
 OFFROAD_REGISTER(Loading, Component) {
-    t.field("myBar", &Loading::myBar);
-    t.field("myScale", &Loading::myScale);
+    OFFROAD_FIELD(myBar);
+    OFFROAD_FIELD(myScale);
 }
 
 void loading::start() {

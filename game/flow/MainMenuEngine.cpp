@@ -14,16 +14,16 @@
 namespace offroad {
 
 OFFROAD_REGISTER(MainMenuEngine, Component) {
-    t.field("List", &MainMenuEngine::List);
-    t.field("LevelList", &MainMenuEngine::LevelList);
-    t.field("LevelReqs", &MainMenuEngine::LevelReqs);
-    t.field("ListElement", &MainMenuEngine::ListElement);
-    t.field("FreeCarList", &MainMenuEngine::FreeCarList);
-    t.field("FreeCarReq", &MainMenuEngine::FreeCarReq);
-    t.field("FreeLevelNo", &MainMenuEngine::FreeLevelNo);
-    t.field("FreeCarNo", &MainMenuEngine::FreeCarNo);
-    t.field("SocialPageUrl", &MainMenuEngine::SocialPageUrl);
-    t.field("DeveloperPageUrl", &MainMenuEngine::DeveloperPageUrl);
+    OFFROAD_FIELD(List);
+    OFFROAD_FIELD(LevelList);
+    OFFROAD_FIELD(LevelReqs);
+    OFFROAD_FIELD(ListElement);
+    OFFROAD_FIELD(FreeCarList);
+    OFFROAD_FIELD(FreeCarReq);
+    OFFROAD_FIELD(FreeLevelNo);
+    OFFROAD_FIELD(FreeCarNo);
+    OFFROAD_FIELD(SocialPageUrl);
+    OFFROAD_FIELD(DeveloperPageUrl);
     t.handler("SetState", &MainMenuEngine::SetState);
     t.handler("SetLevel", &MainMenuEngine::SetLevel);
     t.handler("ResumeCareer", &MainMenuEngine::ResumeCareer);
@@ -224,7 +224,7 @@ void MainMenuEngine::OpenLeader(std::string x) {
 }
 
 void MainMenuEngine::QuitGame() {
-    runtime().log().event("app", "quit requested");
+    runtime().requestQuit();
 }
 
 void MainMenuEngine::SocialPage() {

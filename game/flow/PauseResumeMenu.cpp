@@ -12,16 +12,16 @@
 namespace offroad {
 
 OFFROAD_REGISTER(PauseResumeMenu, Component) {
-    t.field("pause", &PauseResumeMenu::pause);
-    t.field("InGame", &PauseResumeMenu::InGame);
-    t.field("PauseMenu", &PauseResumeMenu::PauseMenu);
-    t.field("GameFinished", &PauseResumeMenu::GameFinished);
-    t.field("GameFailed", &PauseResumeMenu::GameFailed);
-    t.field("TimeScaler", &PauseResumeMenu::TimeScaler);
-    t.field("Elementals", &PauseResumeMenu::Elementals);
-    t.field("myScale", &PauseResumeMenu::myScale);
-    t.field("Tutorial", &PauseResumeMenu::Tutorial);
-    t.field("Saver", &PauseResumeMenu::Saver);
+    OFFROAD_FIELD(pause);
+    OFFROAD_FIELD(InGame);
+    OFFROAD_FIELD(PauseMenu);
+    OFFROAD_FIELD(GameFinished);
+    OFFROAD_FIELD(GameFailed);
+    OFFROAD_FIELD(TimeScaler);
+    OFFROAD_FIELD(Elementals);
+    OFFROAD_FIELD(myScale);
+    OFFROAD_FIELD(Tutorial);
+    OFFROAD_FIELD(Saver);
     t.handler("UnPauser", &PauseResumeMenu::UnPauser);
     t.handler("Restart", &PauseResumeMenu::Restart);
     t.handler("NextLevel", &PauseResumeMenu::NextLevel);
@@ -98,7 +98,9 @@ void PauseResumeMenu::run() {
     PauseMenu->setLocalScale(Vec3(0.0f));
     clock.setTimeScale(1.0f);
     clock.setFixedDeltaTime(kPhysicsStep);
-    TimeScaler = clock.deltaTime();
+    // Real time: on the frame a resume is pressed under a set flag the scaled frame time is
+    // nearly 0, and easing by it would leave the end panel unseen and the game running.
+    TimeScaler = clock.unscaledDeltaTime();
 }
 
 void PauseResumeMenu::showEndPanel(int panel) {

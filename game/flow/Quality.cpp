@@ -9,7 +9,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Quality, Component) {
-    t.field("Value", &Quality::Value);
+    OFFROAD_FIELD(Value);
 }
 
 int Quality::tierFor(float memoryMB, int processorCount) {

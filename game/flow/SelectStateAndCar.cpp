@@ -8,10 +8,10 @@
 namespace offroad {
 
 OFFROAD_REGISTER(SelectStateAndCar, Component) {
-    t.field("States", &SelectStateAndCar::States);
-    t.field("vehicles", &SelectStateAndCar::vehicles);
-    t.field("MaxState", &SelectStateAndCar::MaxState);
-    t.field("CurrentState", &SelectStateAndCar::CurrentState);
+    OFFROAD_FIELD(States);
+    OFFROAD_FIELD(vehicles);
+    OFFROAD_FIELD(MaxState);
+    OFFROAD_FIELD(CurrentState);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(TerrainQuality, Component) {
-    t.field("myTerr", &TerrainQuality::myTerr);
+    OFFROAD_FIELD(myTerr);
     t.handler("QualityCheck", &TerrainQuality::QualityCheck);
 }
 

@@ -1,7 +1,7 @@
 #include "game/missions/Achivementer.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/sdk/GameServices.h"
 #include "game/vehicle/PlayerCar.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/flow/PauseResumeMenu.h"
 #include "game/vehicle/PlayerCar.h"
 

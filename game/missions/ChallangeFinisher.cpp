@@ -8,7 +8,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/sdk/GameServices.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"

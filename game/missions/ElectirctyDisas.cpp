@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
 #include "game/vehicle/PlayerCar.h"

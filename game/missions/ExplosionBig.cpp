@@ -4,7 +4,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/camera/CameraShake.h"
 #include "game/vehicle/PlayerCar.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Joint.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
 #include "game/vehicle/PlayerCar.h"

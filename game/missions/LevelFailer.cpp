@@ -1,7 +1,7 @@
 #include "game/missions/LevelFailer.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/flow/PauseResumeMenu.h"
 #include "game/vehicle/PlayerCar.h"
 

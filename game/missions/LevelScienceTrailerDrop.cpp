@@ -2,7 +2,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Image.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/vehicle/PlayerCar.h"

@@ -1,7 +1,7 @@
 #include "game/missions/LevelTarikSave.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/vehicle/PlayerCar.h"
 
 namespace offroad {

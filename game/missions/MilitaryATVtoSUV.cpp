@@ -4,7 +4,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Image.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/missions/AntonScript.h"

@@ -3,7 +3,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -1,7 +1,7 @@
 #include "game/missions/OnthrRock.h"
 
 #include "engine/physics/Collision.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/flow/PauseResumeMenu.h"
 
 namespace offroad {

@@ -1,6 +1,6 @@
 #include "game/missions/TurretArea.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/missions/Turret.h"
 #include "game/vehicle/PlayerCar.h"
 

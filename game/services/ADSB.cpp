@@ -3,7 +3,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

@@ -13,8 +13,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(AdsManager, Component) {
-    t.field("waiting", &AdsManager::waiting);
-    t.field("bannerShow", &AdsManager::bannerShow);
+    OFFROAD_FIELD(waiting);
+    OFFROAD_FIELD(bannerShow);
 }
 
 namespace {

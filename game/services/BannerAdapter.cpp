@@ -1,7 +1,7 @@
 #include "game/services/BannerAdapter.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/AdsManager.h"
 

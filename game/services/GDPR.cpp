@@ -11,12 +11,12 @@
 namespace offroad {
 
 OFFROAD_REGISTER(GDPR, Component) {
-    t.field("mainPanel", &GDPR::mainPanel);
-    t.field("yesPanel", &GDPR::yesPanel);
-    t.field("noPanel", &GDPR::noPanel);
-    t.field("mainText", &GDPR::mainText);
-    t.field("mainString", &GDPR::mainString);
-    t.field("privacyPolicyUrl", &GDPR::privacyPolicyUrl);
+    OFFROAD_FIELD(mainPanel);
+    OFFROAD_FIELD(yesPanel);
+    OFFROAD_FIELD(noPanel);
+    OFFROAD_FIELD(mainText);
+    OFFROAD_FIELD(mainString);
+    OFFROAD_FIELD(privacyPolicyUrl);
     t.handler("onYesClick", &GDPR::onYesClick);
     t.handler("onNoClick", &GDPR::onNoClick);
     t.handler("onPLClick", &GDPR::onPLClick);
@@ -40,24 +40,26 @@ void GDPR::start() {
     mainText->text = kTitle + mainString;
 }
 
-// Either answer counts as answered: the page is not shown again. The last press decides the
-// recorded answer.
-void GDPR::answer(bool agreed, GameObject& panel) {
+// Either answer counts as answered: the page is not shown again. The player may change their
+// mind on the panel of the answer given, so the last press decides the recorded answer and its
+// panel is the one shown.
+void GDPR::answer(bool agreed) {
     PreferencesStore& prefs = runtime().prefs();
     prefs.setInt("result_gdpr", 1);
     prefs.setInt("result_gdpr_sdk", agreed ? 1 : 0);
     // The ad back-end started before this page; the mediation SDK learns the answer now.
     if (OrvaneMediation* front = OrvaneMediation::current()) front->consentAnswered(agreed);
     mainPanel->setActive(false);
-    panel.setActive(true);
+    yesPanel->setActive(agreed);
+    noPanel->setActive(!agreed);
 }
 
 void GDPR::onYesClick() {
-    answer(true, *yesPanel);
+    answer(true);
 }
 
 void GDPR::onNoClick() {
-    answer(false, *noPanel);
+    answer(false);
 }
 
 void GDPR::onPLClick() {

@@ -31,7 +31,7 @@ class GDPR : public Component {
     void start() override;
 
   private:
-    void answer(bool agreed, GameObject& panel);
+    void answer(bool agreed);
 };
 
 }  // namespace offroad

@@ -7,8 +7,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(GPDRpanelManager, Component) {
-    t.field("PlayButton", &GPDRpanelManager::PlayButton);
-    t.field("activeButton", &GPDRpanelManager::activeButton);
+    OFFROAD_FIELD(PlayButton);
+    OFFROAD_FIELD(activeButton);
     t.handler("CheckToggle", &GPDRpanelManager::CheckToggle);
     t.handler("ValidateGDPR", &GPDRpanelManager::ValidateGDPR);
 }

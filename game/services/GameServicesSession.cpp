@@ -1,7 +1,7 @@
 #include "game/services/GameServicesSession.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/sdk/GameServices.h"
 
 namespace offroad {

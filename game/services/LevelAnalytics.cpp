@@ -1,7 +1,7 @@
 #include "game/services/LevelAnalytics.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/sdk/AnalyticsSdk.h"
 
 namespace offroad {

@@ -1,6 +1,6 @@
 #include "game/services/NativeAds.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 

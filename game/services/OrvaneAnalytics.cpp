@@ -5,7 +5,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/sdk/AttributionSdk.h"
 #include "game/services/OrvaneSettings.h"
 

@@ -1,6 +1,6 @@
 #include "game/services/OrvaneGdpr.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/services/PersistentInstance.h"
 
 namespace offroad {

@@ -1,7 +1,7 @@
 #include "game/services/OrvaneManager.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/services/OrvaneMediation.h"
 #include "game/services/PersistentInstance.h"
 

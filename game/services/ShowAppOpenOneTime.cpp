@@ -1,6 +1,6 @@
 #include "game/services/ShowAppOpenOneTime.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/services/AdsManager.h"
 
 namespace offroad {

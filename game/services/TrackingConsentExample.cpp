@@ -1,6 +1,6 @@
 #include "game/services/TrackingConsentExample.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

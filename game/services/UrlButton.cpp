@@ -2,7 +2,7 @@
 
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/services/OrvaneAnalytics.h"
 
 namespace offroad {

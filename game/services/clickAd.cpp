@@ -1,7 +1,7 @@
 #include "game/services/clickAd.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 #include "game/services/AdsManager.h"
 

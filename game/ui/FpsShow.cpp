@@ -1,7 +1,7 @@
 #include "game/ui/FpsShow.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Text.h"
 #include "game/ui/NumberFormat.h"
 

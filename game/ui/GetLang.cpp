@@ -7,7 +7,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(GetLang, Component) {
-    t.field("currentLang", &GetLang::currentLang);
+    OFFROAD_FIELD(currentLang);
     t.handler("LangThis", &GetLang::LangThis);
 }
 

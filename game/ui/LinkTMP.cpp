@@ -4,7 +4,7 @@
 
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Text.h"
 
 namespace offroad {

@@ -5,7 +5,7 @@
 #include "engine/platform/PreferencesStore.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

@@ -7,7 +7,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(TestGUI, Component) {
-    t.field("language", &TestGUI::language);
+    OFFROAD_FIELD(language);
 }
 
 void TestGUI::onEnable() {

@@ -7,8 +7,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(TextTrigger, Component) {
-    t.field("s", &TextTrigger::s);
-    t.field("once", &TextTrigger::once);
+    OFFROAD_FIELD(s);
+    OFFROAD_FIELD(once);
 }
 
 // The key goes out at most once: driving back through a hint does not repeat it.

@@ -10,7 +10,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(typeText, Component) {
-    t.field("str", &typeText::str);
+    OFFROAD_FIELD(str);
     t.handler("Writeits", &typeText::Writeits);
 }
 

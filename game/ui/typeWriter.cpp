@@ -8,12 +8,12 @@
 namespace offroad {
 
 OFFROAD_REGISTER(typeWriter, Component) {
-    t.field("str", &typeWriter::str);
-    t.field("Show", &typeWriter::Show);
-    t.field("parentm", &typeWriter::parentm);
-    t.field("avatar", &typeWriter::avatar);
-    t.field("checker", &typeWriter::checker);
-    t.field("counter", &typeWriter::counter);
+    OFFROAD_FIELD(str);
+    OFFROAD_FIELD(Show);
+    OFFROAD_FIELD(parentm);
+    OFFROAD_FIELD(avatar);
+    OFFROAD_FIELD(checker);
+    OFFROAD_FIELD(counter);
     t.handler("Writeit", &typeWriter::Writeit);
 }
 

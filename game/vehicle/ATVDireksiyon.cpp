@@ -6,7 +6,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(ATVDireksiyon, Component) {
-    t.field("myWh", &ATVDireksiyon::myWh);
+    OFFROAD_FIELD(myWh);
 }
 
 void ATVDireksiyon::update() {

@@ -6,7 +6,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
 

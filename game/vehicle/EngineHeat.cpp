@@ -4,7 +4,7 @@
 #include "engine/core/Path.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/vehicle/VehicleController.h"

@@ -9,8 +9,8 @@
 namespace offroad {
 
 OFFROAD_REGISTER(GearShifter, Component) {
-    t.field("myCar", &GearShifter::myCar);
-    t.field("myClips", &GearShifter::myClips);
+    OFFROAD_FIELD(myCar);
+    OFFROAD_FIELD(myClips);
     t.handler("Normal", &GearShifter::Normal);
     t.handler("High", &GearShifter::High);
     t.handler("Reverse", &GearShifter::Reverse);

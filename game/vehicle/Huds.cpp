@@ -12,12 +12,12 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Huds, Component) {
-    t.field("myCar", &Huds::myCar);
-    t.field("shiftText", &Huds::shiftText);
-    t.field("speedText", &Huds::speedText);
-    t.field("stateText", &Huds::stateText);
-    t.field("StateAngler", &Huds::StateAngler);
-    t.field("RPM", &Huds::RPM);
+    OFFROAD_FIELD(myCar);
+    OFFROAD_FIELD(shiftText);
+    OFFROAD_FIELD(speedText);
+    OFFROAD_FIELD(stateText);
+    OFFROAD_FIELD(StateAngler);
+    OFFROAD_FIELD(RPM);
 }
 
 void Huds::awake() {

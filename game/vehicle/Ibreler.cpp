@@ -10,11 +10,11 @@
 namespace offroad {
 
 OFFROAD_REGISTER(Ibreler, Component) {
-    t.field("maksAngle", &Ibreler::maksAngle);
-    t.field("RPM", &Ibreler::RPM);
-    t.field("Speed", &Ibreler::Speed);
-    t.field("myVal", &Ibreler::myVal);
-    t.field("myCar", &Ibreler::myCar);
+    OFFROAD_FIELD(maksAngle);
+    OFFROAD_FIELD(RPM);
+    OFFROAD_FIELD(Speed);
+    OFFROAD_FIELD(myVal);
+    OFFROAD_FIELD(myCar);
 }
 
 void Ibreler::awake() {

@@ -2,7 +2,7 @@
 
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/vehicle/TekerScripti.h"
 
 namespace offroad {

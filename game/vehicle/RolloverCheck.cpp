@@ -9,7 +9,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(RolloverCheck, Component) {
-    t.field("tippedTime", &RolloverCheck::tippedTime);
+    OFFROAD_FIELD(tippedTime);
 }
 
 namespace {

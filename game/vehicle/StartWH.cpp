@@ -7,7 +7,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(StartWH, Component) {
-    t.field("mygear", &StartWH::mygear);
+    OFFROAD_FIELD(mygear);
 }
 
 void StartWH::awake() {

@@ -12,7 +12,7 @@
 namespace offroad {
 
 OFFROAD_REGISTER(SteeringWheelTremble, Component) {
-    t.field("tremble", &SteeringWheelTremble::tremble);
+    OFFROAD_FIELD(tremble);
 }
 
 void SteeringWheelTremble::update() {

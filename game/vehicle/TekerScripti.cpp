@@ -4,7 +4,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/vehicle/KucukTaslar.h"
 
 namespace offroad {

@@ -13,13 +13,13 @@
 namespace offroad {
 
 OFFROAD_REGISTER(TouchOrbit, Component) {
-    t.field("pressPoint", &TouchOrbit::pressPoint);
-    t.field("pointerPoint", &TouchOrbit::pointerPoint);
-    t.field("dragOffset", &TouchOrbit::dragOffset);
-    t.field("orbitCounter", &TouchOrbit::orbitCounter);
-    t.field("rig", &TouchOrbit::rig);
-    t.field("cockpitPivot", &TouchOrbit::cockpitPivot);
-    t.field("fillImage", &TouchOrbit::fillImage);
+    OFFROAD_FIELD(pressPoint);
+    OFFROAD_FIELD(pointerPoint);
+    OFFROAD_FIELD(dragOffset);
+    OFFROAD_FIELD(orbitCounter);
+    OFFROAD_FIELD(rig);
+    OFFROAD_FIELD(cockpitPivot);
+    OFFROAD_FIELD(fillImage);
 }
 
 namespace {

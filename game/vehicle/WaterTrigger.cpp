@@ -1,9 +1,10 @@
 #include "game/vehicle/WaterTrigger.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/camera/CamUnderWater.h"
 
@@ -18,7 +19,9 @@ void WaterTrigger::onTriggerEnter(Collider& other) {
 
 void WaterTrigger::onTriggerExit(Collider& other) {
     tellCamera(other, false);
-    if (other.gameObject().compareTag("Player")) tellEngine("GetoutWater");
+    if (!other.gameObject().compareTag("Player")) return;
+    tellEngine("GetoutWater");
+    if (auto* car = other.gameObject().getComponent<VehicleController>()) wetTyres(*car, false);
 }
 
 void WaterTrigger::onTriggerStay(Collider& other) {
@@ -27,8 +30,16 @@ void WaterTrigger::onTriggerStay(Collider& other) {
     auto* car = object.getComponent<VehicleController>();
     if (!car) return;
     if (car->wetSpray) car->wetSpray->emissionRate = FloatRange::constant(kSprayRate);
+    wetTyres(*car, true);
     for (const MaterialPtr& m : car->wheelMaterials) {
         if (m) m->setFloat("_Blend", 0);
+    }
+}
+
+// In water the tyres grip as on a wet surface, whatever the riverbed is.
+void WaterTrigger::wetTyres(VehicleController& car, bool wet) {
+    for (int i = 0; i < VehicleController::kWheelCount; ++i) {
+        if (WheelCollider* w = car.wheel(i)) w->surfaceOverride = wet ? "wet" : "";
     }
 }
 

@@ -4,10 +4,12 @@
 
 namespace offroad {
 
+class VehicleController;
+
 // On every water volume (a trigger). Tells "GUIEngine" when a collider of the vehicle tagged
 // "Player" enters ("GetinWater") and leaves ("GetoutWater"), tells the main camera's
 // CamUnderWater when the camera dips under, and while the vehicle stays in, keeps its wet spray
-// at 200 particles a second and its tyres washed ("_Blend" 0).
+// at 200 particles a second, its tyres washed ("_Blend" 0) and gripping as on the "wet" surface.
 //
 // Each "Player" collider counts on its own: the first one out ends the in-water cooling.
 class WaterTrigger : public Component {
@@ -20,6 +22,7 @@ class WaterTrigger : public Component {
     void onTriggerExit(Collider& other) override;
 
   private:
+    static void wetTyres(VehicleController& car, bool wet);
     void tellCamera(Collider& other, bool under);
     void tellEngine(const char* message);
 

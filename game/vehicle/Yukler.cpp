@@ -3,7 +3,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/camera/Kamera.h"
 #include "game/flow/PauseResumeMenu.h"
 

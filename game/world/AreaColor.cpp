@@ -1,6 +1,6 @@
 #include "game/world/AreaColor.h"
 
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
 

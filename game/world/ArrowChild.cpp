@@ -1,7 +1,7 @@
 #include "game/world/ArrowChild.h"
 
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "game/world/DirectorScript.h"
 
 namespace offroad {

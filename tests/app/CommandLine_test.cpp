@@ -167,7 +167,7 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, check, prefs or terrain"},
+        {{}, 2, "name a command: run, play, check, prefs or terrain"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -251,6 +251,18 @@ TEST_F(CommandLineTest, AFailedScriptNamesItsLineAndEndsWithOne) {
     EXPECT_TRUE(has(o.out, "run: ended after 2 frames")) << o.out;
 }
 
+TEST_F(CommandLineTest, TheQuitButtonEndsTheRunAndNothingPlaysAfterIt) {
+    const std::string script = (root / "quit.play").string();
+    write("quit.play",
+          "set pref result_gdpr int 1\nwait until scene Menu timeout 5\nwait 1 frame\n"
+          "click MenuCanvas/PauseMenuIcons/Quit\nwait 1 frame\n");
+    const Outcome o =
+        offroad({"run", "--content", OFFROAD_CONTENT_DIR, "--fresh", "--script", script});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(has(o.err, script + ":5: wait 1 frame: the game has quit")) << o.err;
+    EXPECT_TRUE(has(o.out, "app: quit")) << o.out;
+}
+
 TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
     const std::string script = (root / "bad.play").string();
     write("bad.play", "wait 1\nwiat 2\n");
@@ -260,7 +272,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print or drive\n");
+            "set, delete, relaunch, expect, print, drive or screenshot\n");
     EXPECT_EQ(o.out, "");
 }
 

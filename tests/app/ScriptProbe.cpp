@@ -9,17 +9,17 @@
 namespace offroad::test {
 
 OFFROAD_REGISTER(ScriptProbe, Component) {
-    t.field("Done", &ScriptProbe::Done);
-    t.field("Count", &ScriptProbe::Count);
-    t.field("Level", &ScriptProbe::Level);
-    t.field("Label", &ScriptProbe::Label);
-    t.field("Marks", &ScriptProbe::Marks);
-    t.field("Target", &ScriptProbe::Target);
-    t.field("LoadScene", &ScriptProbe::LoadScene);
-    t.field("LoadAfter", &ScriptProbe::LoadAfter);
-    t.field("FailOnAwake", &ScriptProbe::FailOnAwake);
-    t.field("FailOnStart", &ScriptProbe::FailOnStart);
-    t.field("SaveOnDestroy", &ScriptProbe::SaveOnDestroy);
+    OFFROAD_FIELD(Done);
+    OFFROAD_FIELD(Count);
+    OFFROAD_FIELD(Level);
+    OFFROAD_FIELD(Label);
+    OFFROAD_FIELD(Marks);
+    OFFROAD_FIELD(Target);
+    OFFROAD_FIELD(LoadScene);
+    OFFROAD_FIELD(LoadAfter);
+    OFFROAD_FIELD(FailOnAwake);
+    OFFROAD_FIELD(FailOnStart);
+    OFFROAD_FIELD(SaveOnDestroy);
     t.handler("Finish", &ScriptProbe::Finish);
     t.handler("Add", &ScriptProbe::Add);
     t.handler("SetLevel", &ScriptProbe::SetLevel);

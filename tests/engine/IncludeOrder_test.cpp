@@ -37,7 +37,8 @@ bool mayInclude(const std::string& from, const std::string& to) {
     if (from == "engine/vehicle") return toEngine;
     if (from == "game") return toEngine;
     if (from == "client") return toEngine;  // a window on the runtime, never on the game
-    if (from == "app") return toEngine || to == "game";
+    // The command line opens the window for `play`.
+    if (from == "app") return toEngine || to == "game" || to == "client";
     return false;
 }
 
@@ -62,7 +63,8 @@ TEST(IncludeOrder, TheRulesFollowTheLayerOrder) {
         {"client/Window.cpp", "engine/render/Camera.h", true},
         {"client/Window.cpp", "game/flow/Menu.h", false},
         {"app/RunCommand.cpp", "game/flow/Menu.h", true},
-        {"app/RunCommand.cpp", "client/Window.h", false},
+        {"app/PlayInWindow.cpp", "client/GameWindow.h", true},
+        {"client/GameWindow.cpp", "app/RunGame.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mayInclude(layerOf(c.from), layerOf(c.to)), c.allowed)

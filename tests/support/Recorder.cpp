@@ -28,10 +28,10 @@ void Recorder::awake() {
 }
 
 OFFROAD_REGISTER(Recorder, Component) {
-    t.field("pings", &Recorder::pings);
-    t.field("target", &Recorder::target);
-    t.field("peer", &Recorder::peer);
-    t.field("throwInUpdate", &Recorder::throwInUpdate);
+    OFFROAD_FIELD(pings);
+    OFFROAD_FIELD(target);
+    OFFROAD_FIELD(peer);
+    OFFROAD_FIELD(throwInUpdate);
     t.handler("Ping", &Recorder::Ping);
     t.handler("PingWith", &Recorder::PingWith);
 }

@@ -155,6 +155,51 @@ TEST_F(WheelColliderTest, ACarSlidesDownASlopeTooSteepForItsGrip) {
         EXPECT_NEAR(w->rpm(), 0.0f, 1.0f) << "locked wheels slide";
 }
 
+// The ground's material names its surface; a wheel may be given another (in water, "wet").
+TEST_F(WheelColliderTest, TheSurfaceSetsTheGripAndTheRollingResistance) {
+    SurfaceTable surfaces;
+    surfaces.set({"rock", 1.1f, 0.01f});
+    surfaces.set({"ice", 0.3f, 0.01f});
+    surfaces.set({"sand", 0.7f, 0.15f});
+    surfaces.set({"wet", 0.3f, 0.02f});
+    struct Case {
+        const char* ground;
+        const char* wheels;  // the wheels' own surface, or empty
+        bool holdsOn25Degrees;
+    } cases[] = {{"rock", "", true}, {"ice", "", false}, {"rock", "wet", false}, {"", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ground) + " / " + c.wheels);
+        rt.unloadSceneObjects();
+        world().setSurfaces(surfaces);
+        slope(25);
+        rt.find("Slope")->getComponent<BoxCollider>()->setMaterial(c.ground);
+        Car parked = car({0, 1.0f, 0}, {-25, 0, 0});
+        for (WheelCollider* w : parked.wheels)
+            w->surfaceOverride = c.wheels;
+        parked.brake(20000);
+        steps(150);
+        const float z = parked.body->position().z;
+        steps(100);
+        EXPECT_EQ(std::abs(parked.body->position().z - z) < 0.05f, c.holdsOn25Degrees);
+    }
+
+    // Coasting from 10 m/s, sand holds the wheels back far harder than rock.
+    float coasted[2] = {};
+    const char* grounds[] = {"rock", "sand"};
+    for (int i = 0; i < 2; ++i) {
+        rt.unloadSceneObjects();
+        world().setSurfaces(surfaces);
+        slope(0);
+        rt.find("Slope")->getComponent<BoxCollider>()->setMaterial(grounds[i]);
+        Car rolling = car({0, 1.0f, 0});
+        steps(50);
+        rolling.body->setVelocity({0, 0, 10});
+        steps(150);
+        coasted[i] = rolling.body->position().z;
+    }
+    EXPECT_LT(coasted[1], coasted[0] - 5.0f) << "rock " << coasted[0] << ", sand " << coasted[1];
+}
+
 TEST_F(WheelColliderTest, ACarClimbsAModerateSlope) {
     slope(15);
     Car c = car({0, 1.0f, 0}, {-15, 0, 0});

@@ -41,8 +41,8 @@ struct FieldCodec<Loudness> {
 namespace {
 
 OFFROAD_REGISTER(Shouter, Component) {
-    t.field("words", &Shouter::words);
-    t.field("loudness", &Shouter::loudness);
+    OFFROAD_FIELD(words);
+    OFFROAD_FIELD(loudness);
 }
 
 std::vector<GameObject*> load(Runtime& rt, const std::string& text,

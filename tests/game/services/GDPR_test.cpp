@@ -60,7 +60,9 @@ TEST_F(GDPRTest, TheLastAnswerIsRecordedAndEitherCountsAsAnswered) {
     const Case cases[] = {
         {"agree", {"onYesClick"}, 1, 1, true, false},
         {"decline", {"onNoClick"}, 1, 0, false, true},
-        {"agree, then decline", {"onYesClick", "onNoClick"}, 1, 0, true, true},
+        // Only the last answer's panel shows, so the player can change their mind again.
+        {"agree, then decline", {"onYesClick", "onNoClick"}, 1, 0, false, true},
+        {"decline, then agree", {"onNoClick", "onYesClick"}, 1, 1, true, false},
         {"no answer", {}, std::nullopt, std::nullopt, false, false},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/TypeBuilder.h"
+#include "engine/scene/TypeRegistration.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/camera/CamUnderWater.h"
 #include "game/vehicle/VehicleOperations.h"
@@ -172,6 +173,10 @@ TEST_F(WaterTest, TellsTheEngineOfEveryPlayerColliderAndWashesWhileIn) {
     GameObject& cab = rt.createObject("Cab", &car.transform());
     cab.setTag("Player");
     cab.addComponent<BoxCollider>().setCenter({0, 1, 0});
+    for (int i = 0; i < VehicleController::kWheelCount; ++i) {
+        GameObject& wheel = rt.createObject("Wheel" + std::to_string(i), &car.transform());
+        car.wheelColliders.emplace_back(&wheel.addComponent<WheelCollider>());
+    }
     seconds(0.1f);
     EXPECT_EQ(ears->in, 0);
 
@@ -180,10 +185,14 @@ TEST_F(WaterTest, TellsTheEngineOfEveryPlayerColliderAndWashesWhileIn) {
     EXPECT_EQ(ears->in, 2);
     EXPECT_EQ(tyre->getFloat("_Blend"), 0);
     EXPECT_EQ(car.wetSpray->emissionRate, FloatRange::constant(200));
+    for (int i = 0; i < VehicleController::kWheelCount; ++i)
+        EXPECT_EQ(car.wheel(i)->surfaceOverride, "wet") << "in water the tyres grip as when wet";
 
     car.gameObject().getComponent<Rigidbody>()->setPosition({0, 5, 40});
     seconds(0.1f);
     EXPECT_EQ(ears->out, 2);
+    for (int i = 0; i < VehicleController::kWheelCount; ++i)
+        EXPECT_EQ(car.wheel(i)->surfaceOverride, "") << "out of it, on the ground's own";
 }
 
 TEST_F(WaterTest, WithoutTheEnginesHudTheWaterSaysSoOnceAndStillWashes) {

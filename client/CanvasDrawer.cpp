@@ -1,0 +1,223 @@
+#include "client/CanvasDrawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "engine/input/HudControl.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace offroad {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+ImU32 rgba(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
+               std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
+}
+
+ImVec2 im(const Vec2& v) {
+    return {v.x, v.y};
+}
+
+bool hasTextBelow(const GameObject& o) {
+    for (const Transform* c : o.transform().children()) {
+        const GameObject& child = c->gameObject();
+        if (child.activeSelf() && (child.getComponent<Text>() || hasTextBelow(child))) return true;
+    }
+    return false;
+}
+
+// A name as a label: "PedalGas" reads "Pedal Gas", "Level2State0" "Level 2 State 0".
+std::string spacedName(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const auto before = i > 0 ? static_cast<unsigned char>(name[i - 1]) : ' ';
+        const bool wordStarts = (std::isupper(c) && !std::isupper(before) && before != ' ') ||
+                                (std::isdigit(c) && std::isalpha(before));
+        if (wordStarts) out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
+// `text` broken into lines no wider than `width` at `size`, at spaces.
+std::vector<std::string> wrapped(ImFont* font, float size, float width, const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto fits = [&](const std::string& t) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0.0f, t.c_str()).x <= width;
+    };
+    std::istringstream words(text);
+    while (words >> word) {
+        const std::string longer = line.empty() ? word : line + ' ' + word;
+        if (fits(longer) || line.empty()) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A label in the middle of `r`, each line centred; left out where it would not fit.
+void centredText(ImDrawList& list, ImFont* font, float size, const ScreenRect& r,
+                 const std::string& text, ImU32 color) {
+    const std::vector<std::string> lines = wrapped(font, size, r.size().x * 0.92f, text);
+    const float lineHeight = size * 1.15f;
+    const float height = lineHeight * static_cast<float>(lines.size());
+    if (height > r.size().y) return;
+    float y = r.center().y - height / 2;
+    for (const std::string& line : lines) {
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, line.c_str()).x;
+        if (w > r.size().x) return;
+        list.AddText(font, size, ImVec2(r.center().x - w / 2, y), color, line.c_str());
+        y += lineHeight;
+    }
+}
+
+// The part of the rectangle an image fills; radial fills sweep clockwise from the top.
+void drawFill(ImDrawList& list, const Image& image, const ScreenRect& r, ImU32 color,
+              float rounding) {
+    const float amount = image.fillAmount();
+    if (amount <= 0.0f) return;
+    using M = Image::FillMethod;
+    switch (image.fillMethod) {
+        case M::Horizontal: {
+            const float x = r.min.x + r.size().x * amount;
+            list.AddRectFilled(im(r.min), ImVec2(x, r.max.y), color, rounding);
+            return;
+        }
+        case M::Vertical: {
+            const float y = r.max.y - r.size().y * amount;
+            list.AddRectFilled(ImVec2(r.min.x, y), im(r.max), color, rounding);
+            return;
+        }
+        default: {
+            if (amount >= 1.0f) {
+                list.AddRectFilled(im(r.min), im(r.max), color, rounding);
+                return;
+            }
+            const float sweep = (image.fillMethod == M::Radial90    ? 0.5f
+                                 : image.fillMethod == M::Radial180 ? 1.0f
+                                                                    : 2.0f) *
+                                kPi * amount;
+            const float start = -kPi / 2;
+            const float end = image.fillClockwise ? start + sweep : start - sweep;
+            const float radius = std::min(r.size().x, r.size().y) / 2;
+            list.PathLineTo(im(r.center()));
+            list.PathArcTo(im(r.center()), radius, std::min(start, end), std::max(start, end), 32);
+            list.PathFillConvex(color);
+        }
+    }
+}
+
+}  // namespace
+
+void CanvasDrawer::draw(ImDrawList& list, const std::vector<CanvasNode>& nodes,
+                        const GameObject* pressed) {
+    for (const CanvasNode& node : nodes) {
+        if (node.object) drawNode(list, node, node.object.get() == pressed);
+    }
+}
+
+void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool pressed) {
+    const GameObject& o = *node.object.get();
+    const ScreenRect& r = node.rect;
+    const float rounding = std::min(r.size().x, r.size().y) * 0.18f;
+    const Button* button = o.getComponent<Button>();
+    const HudControl* control = o.getComponent<HudControl>();
+    const bool held = pressed || (control && control->pressed());
+    const Image* image = o.getComponent<Image>();
+    if (image && !image->enabled()) image = nullptr;
+    // A button always looks like one; a picture on it, while it shows, is drawn instead.
+    if (button && button->enabled() && (!image || image->color.w < 0.05f)) {
+        const Color face = !button->interactable ? Color(0.35f, 0.37f, 0.4f, 0.8f)
+                           : pressed             ? Color(0.95f, 0.6f, 0.15f, 0.95f)
+                                                 : Color(0.16f, 0.42f, 0.72f, 0.92f);
+        list.AddRectFilled(im(r.min), im(r.max), rgba(face), rounding);
+        list.AddRect(im(r.min), im(r.max), rgba(Color(1, 1, 1, 0.5f)), rounding, 0, 2.0f);
+        if (!hasTextBelow(o))
+            centredText(list, font_,
+                        std::clamp(std::min(30.0f * node.scale, r.size().x * 0.13f), 12.0f,
+                                   r.size().y * 0.3f),
+                        r, spacedName(o.name()), IM_COL32_WHITE);
+    } else if (image) {
+        const Color c = image->color;
+        // A clear or empty picture is the game hiding it: nothing of it shows, not even its name.
+        if (image->fillAmount() <= 0.0f || c.w < 0.05f) return;
+        if (!image->sprite.empty()) {
+            // A stand-in for the sprite: a dark plate edged in the image's colour.
+            // Lifted towards grey, so a dark picture still shows against a dark backdrop.
+            const Color plate = held ? Color(0.95f, 0.6f, 0.15f, 0.8f * c.w)
+                                     : Color(glm::mix(Vec3(0.26f, 0.28f, 0.32f), Vec3(c), 0.2f),
+                                             0.65f * std::sqrt(c.w));
+            drawFill(list, *image, r, rgba(plate), rounding);
+            list.AddRect(im(r.min), im(r.max), rgba(Color(Vec3(c), 0.85f * c.w)), rounding, 0,
+                         std::max(1.5f, 3.0f * node.scale));
+            // A button's picture stands for the button: its name says more than the sprite's.
+            if (!hasTextBelow(o) && r.size().y > 24) {
+                centredText(list, font_, std::clamp(r.size().x * 0.13f, 12.0f, 26.0f), r,
+                            spacedName(button ? o.name() : image->sprite),
+                            rgba(Color(1, 1, 1, 0.9f * std::max(c.w, 0.6f))));
+            }
+        } else {
+            drawFill(list, *image, r, rgba(c), rounding * 0.3f);
+        }
+    } else if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
+        list.AddRectFilled(im(r.min), im(r.max), rgba(raw->color), rounding * 0.3f);
+    }
+    if (const Toggle* toggle = o.getComponent<Toggle>(); toggle && toggle->enabled()) {
+        const float side = std::min(r.size().y, 40.0f * node.scale * 2);
+        const ImVec2 a(r.min.x + 8, r.center().y - side / 2), b(a.x + side, a.y + side);
+        list.AddRectFilled(a, b, rgba(Color(0.1f, 0.1f, 0.12f, 0.8f)), 4);
+        if (toggle->isOn())
+            list.AddRectFilled(ImVec2(a.x + side * 0.2f, a.y + side * 0.2f),
+                               ImVec2(b.x - side * 0.2f, b.y - side * 0.2f),
+                               rgba(Color(0.3f, 0.85f, 0.35f, 1)), 3);
+    }
+    if (const Slider* slider = o.getComponent<Slider>(); slider && slider->enabled()) {
+        const float y = r.center().y, thick = std::max(4.0f, r.size().y * 0.2f);
+        const float x = r.min.x + r.size().x * slider->normalizedValue();
+        list.AddRectFilled(ImVec2(r.min.x, y - thick / 2), ImVec2(r.max.x, y + thick / 2),
+                           rgba(Color(0.1f, 0.1f, 0.12f, 0.8f)), thick / 2);
+        list.AddRectFilled(ImVec2(r.min.x, y - thick / 2), ImVec2(x, y + thick / 2),
+                           rgba(Color(0.2f, 0.55f, 0.9f, 1)), thick / 2);
+        list.AddCircleFilled(ImVec2(x, y), std::max(8.0f, r.size().y * 0.4f), IM_COL32_WHITE);
+    }
+    if (const Text* text = o.getComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+        const float size = std::max(6.0f, static_cast<float>(text->fontSize) * node.scale);
+        const float wrap = std::max(r.size().x, size * 4);
+        const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, wrap, text->text.c_str());
+        const int a = static_cast<int>(text->alignment);
+        const float x = a % 3 == 0   ? r.min.x
+                        : a % 3 == 1 ? r.center().x - extent.x / 2
+                                     : r.max.x - extent.x;
+        const float y = a / 3 == 0   ? r.min.y
+                        : a / 3 == 1 ? r.center().y - extent.y / 2
+                                     : r.max.y - extent.y;
+        const float shadow = std::max(1.0f, size * 0.06f);
+        list.AddText(font_, size, ImVec2(x + shadow, y + shadow),
+                     rgba(Color(0, 0, 0, 0.6f * text->color.w)), text->text.c_str(), nullptr, wrap);
+        list.AddText(font_, size, ImVec2(x, y), rgba(text->color), text->text.c_str(), nullptr,
+                     wrap);
+    }
+}
+
+}  // namespace offroad

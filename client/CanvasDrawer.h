@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "client/CanvasLayout.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace offroad {
+
+// Draws laid-out canvases into a Dear ImGui draw list: images with their colour and fill
+// (horizontal, vertical, radial), raw images, texts with size, colour and alignment, buttons,
+// toggles and sliders. Sprites and textures are named, not loaded: an image shows as a plate in
+// its colour with the sprite's name on it, as a stand-in for the picture.
+class CanvasDrawer {
+  public:
+    explicit CanvasDrawer(ImFont* font) : font_(font) {}
+
+    // `pressed` is the object a pointer holds down, drawn pressed.
+    void draw(ImDrawList& list, const std::vector<CanvasNode>& nodes, const GameObject* pressed);
+
+  private:
+    void drawNode(ImDrawList& list, const CanvasNode& node, bool pressed);
+    ImFont* font_;
+};
+
+}  // namespace offroad

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace offroad {
+
+class Mesh;
+class Terrain;
+
+// Triangles ready for the GPU: positions and normals in the shape's own space, a colour per
+// vertex (white where the surface takes its material's colour alone).
+struct Geometry {
+    struct Vertex {
+        Vec3 position;
+        Vec3 normal;
+        Color color{1.0f};
+    };
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+// The basic shapes at the engine's unit sizes: "Cube" (1 m), "Sphere" (1 m across), "Capsule"
+// and "Cylinder" (2 m tall along y, 1 m across), "Plane" (10 m, facing up), "Quad" (1 m, facing
+// −z). Empty for any other name.
+std::optional<Geometry> shapeGeometry(std::string_view shape);
+
+// A scene-made mesh: a primitive's shape when it is named after one, else its vertices taken
+// three by three as triangles, each flat-shaded.
+Geometry meshGeometry(const Mesh& mesh);
+
+// The colour a terrain shows where its painted layers mix as `weights`: the first layer is
+// mud (dark and wet), then grass, rock and sand; unpainted ground is grass. The alpha channel
+// carries the wetness the shader turns into a sheen.
+Color terrainTint(const std::vector<float>& weights);
+
+// The terrain's surface in its own space (origin at the terrain's corner), one vertex per
+// height sample, tinted by the alphamap cell under it.
+Geometry terrainGeometry(const Terrain& terrain);
+
+}  // namespace offroad

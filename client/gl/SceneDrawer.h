@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "client/gl/GpuMesh.h"
+#include "client/gl/ShaderProgram.h"
+
+namespace offroad {
+
+class Camera;
+class Mesh;
+class Runtime;
+class Terrain;
+
+// Draws the 3D view of the running scene through its main camera: the sky, the terrains tinted
+// by their painted layers, every visible mesh renderer in its material's colour, solid
+// colliders that have no mesh as their shape, wheels at their wheel-collider poses, line
+// renderers, particle systems as camera-facing quads, and translucent water, all under the
+// scene's fog and one directional light. With no main camera it clears to the menu backdrop.
+class SceneDrawer {
+  public:
+    SceneDrawer();
+    ~SceneDrawer();
+
+    void draw(Runtime& runtime, int width, int height);
+
+  private:
+    struct View {
+        glm::mat4 viewProj;
+        Vec3 eye, right, up;
+        Vec3 fogColor;
+        float fogDensity;
+    };
+    struct Translucent {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        Color color;
+        float distance;
+    };
+    struct CachedMesh {
+        std::weak_ptr<Mesh> source;
+        std::unique_ptr<GpuMesh> gpu;
+    };
+    struct CachedTerrain {
+        const void* heights = nullptr;
+        const void* alphamap = nullptr;
+        Vec3 size{0.0f};
+        std::unique_ptr<GpuMesh> gpu;
+    };
+
+    View viewOf(Runtime& runtime, const Camera& camera, int width, int height) const;
+    void drawSky(const View& view);
+    void drawTerrains(Runtime& runtime, const View& view);
+    void drawRenderers(Runtime& runtime, const View& view);
+    void drawColliders(Runtime& runtime);
+    void drawWheels(Runtime& runtime);
+    void drawLinesAndParticles(Runtime& runtime, const View& view);
+    void drawTranslucent(const View& view);
+    void drawSolid(const GpuMesh& mesh, const glm::mat4& model, const Color& color,
+                   float terrain = 0.0f);
+    const GpuMesh& shape(const std::string& name);
+    const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh);
+
+    ShaderProgram lit_;
+    ShaderProgram sky_;
+    std::unique_ptr<GpuMesh> skyTriangle_;
+    std::unique_ptr<GpuMesh> dynamic_;
+    std::map<std::string, std::unique_ptr<GpuMesh>> shapes_;
+    std::unordered_map<const Mesh*, CachedMesh> meshes_;
+    std::unordered_map<const Terrain*, CachedTerrain> terrains_;
+    std::vector<Translucent> translucent_;
+};
+
+}  // namespace offroad

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Makes the game's sound clips (content/audio/*.wav) from formulas, so the project owns every
+sound it plays. Small on purpose: mono, 16 kHz, 16-bit, short loops. Run it again after changing
+a formula; the output is the same every time (fixed noise seed)."""
+
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 16000
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "audio")
+rng = random.Random(7)
+
+
+def write(name, samples):
+    peak = max(1e-6, max(abs(s) for s in samples))
+    scale = 0.9 / peak
+    with wave.open(os.path.join(OUT, name + ".wav"), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s * scale)) * 32767))
+                               for s in samples))
+
+
+def seconds(t):
+    return range(int(t * RATE))
+
+
+def noise():
+    return rng.uniform(-1, 1)
+
+
+def lowpass(samples, cutoff):
+    a = 1 - math.exp(-2 * math.pi * cutoff / RATE)
+    out, y = [], 0.0
+    for s in samples:
+        y += a * (s - y)
+        out.append(y)
+    return out
+
+
+def envelope(n, attack, decay):
+    return [min(1.0, i / max(1, attack * RATE)) * math.exp(-i / (decay * RATE)) for i in range(n)]
+
+
+def engine_loop():
+    # Whole cycles of a 40 Hz firing pulse and its harmonics, so the loop joins without a click;
+    # the game raises the pitch with the engine speed.
+    n = RATE // 2
+    f = 40.0
+    out = []
+    for i in range(n):
+        t = i / RATE
+        phase = (t * f) % 1.0
+        pulse = math.exp(-phase * 9.0)
+        out.append(0.6 * pulse + 0.25 * math.sin(2 * math.pi * 2 * f * t) +
+                   0.15 * math.sin(2 * math.pi * 3 * f * t))
+    return lowpass(out, 900)
+
+
+def lever(pitch):
+    n = int(0.12 * RATE)
+    env = envelope(n, 0.001, 0.025)
+    return [env[i] * (0.6 * noise() + 0.4 * math.sin(2 * math.pi * pitch * i / RATE))
+            for i in range(n)]
+
+
+def winch_loop():
+    n = int(0.6 * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        whine = math.sin(2 * math.pi * 220 * t + 0.3 * math.sin(2 * math.pi * 5 * t))
+        ratchet = 1.0 if (t * 25) % 1.0 < 0.1 else 0.0
+        out.append(0.5 * whine + 0.4 * ratchet * noise())
+    return lowpass(out, 2500)
+
+
+def splash():
+    n = int(0.7 * RATE)
+    env = envelope(n, 0.01, 0.18)
+    return lowpass([env[i] * noise() for i in range(n)], 1800)
+
+
+def impact():
+    n = int(0.35 * RATE)
+    env = envelope(n, 0.001, 0.06)
+    return [env[i] * (0.7 * math.sin(2 * math.pi * 70 * i / RATE) + 0.5 * noise())
+            for i in range(n)]
+
+
+def warning():
+    n = int(0.5 * RATE)
+    return [(0.8 if (i / RATE) % 0.25 < 0.18 else 0.0) *
+            math.sin(2 * math.pi * (880 if (i / RATE) < 0.25 else 660) * i / RATE)
+            for i in range(n)]
+
+
+def thunder():
+    n = int(1.6 * RATE)
+    env = envelope(n, 0.02, 0.5)
+    rumble = lowpass([noise() for _ in range(n)], 120)
+    crack = lowpass([noise() for _ in range(n)], 1500)
+    return [env[i] * (rumble[i] * 4 + crack[i] * math.exp(-i / (0.08 * RATE))) for i in range(n)]
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write("EngineLoop", engine_loop())
+    for k, pitch in enumerate((520, 610, 700), start=1):
+        write("LeverShift%d" % k, lever(pitch))
+    write("WinchLoop", winch_loop())
+    write("Splash", splash())
+    write("Impact", impact())
+    write("Warning", warning())
+    write("Thunder", thunder())
+
+
+if __name__ == "__main__":
+    main()

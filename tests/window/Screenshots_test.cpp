@@ -1,0 +1,177 @@
+// Plays the start of the game in a real window (CTest runs this under Xvfb with Mesa's software
+// renderer), saves a picture at each stop of tests/window/Screenshots.play and checks what a
+// person would see in it.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "app/RunGame.h"
+#include "client/ClientError.h"
+#include "client/GameWindow.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+namespace offroad {
+namespace {
+
+// A saved picture, read back from its file as a person's viewer would.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Vec3> pixels;
+
+    static Picture load(const std::string& file) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+        if (!data) return p;
+        for (int i = 0; i < p.width * p.height; ++i)
+            p.pixels.emplace_back(data[3 * i] / 255.0f, data[3 * i + 1] / 255.0f,
+                                  data[3 * i + 2] / 255.0f);
+        stbi_image_free(data);
+        return p;
+    }
+    // The share of pixels in the box (fractions of the picture) that `test` accepts.
+    float share(float x0, float y0, float x1, float y1,
+                const std::function<bool(const Vec3&)>& test) const {
+        return share(ScreenRect{{x0 * width, y0 * height}, {x1 * width, y1 * height}}, test);
+    }
+    float share(const ScreenRect& r, const std::function<bool(const Vec3&)>& test) const {
+        int hits = 0, all = 0;
+        for (int y = std::max(0, int(r.min.y)); y < std::min(height, int(r.max.y)); ++y) {
+            for (int x = std::max(0, int(r.min.x)); x < std::min(width, int(r.max.x)); ++x) {
+                ++all;
+                hits += test(pixels[std::size_t(y * width + x)]);
+            }
+        }
+        return all ? float(hits) / float(all) : 0.0f;
+    }
+    Vec3 at(int x, int y) const { return pixels[std::size_t(y * width + x)]; }
+};
+
+bool differs(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b) > 0.08f;
+}
+
+// What the canvas held when a picture was taken: each object's rectangle by path.
+using Layout = std::map<std::string, ScreenRect>;
+
+class WindowScreenshots : public ::testing::Test {
+  protected:
+    void play() {
+        std::ostringstream notices;
+        GameWindow window({1280, 720, builtInContent(), false, false}, notices);
+        RunWindow hooks;
+        hooks.attach = [&](Runtime& rt) { window.attach(rt); };
+        hooks.afterFrame = [&](Runtime& rt) {
+            const bool open = window.pollEvents(rt);
+            window.present(rt);
+            return open;
+        };
+        hooks.screenshot = [&](Runtime& rt, const std::string& file) {
+            // The last picture shows the inspector over the game, as F1 opens it.
+            window.inspector().visible = file == "inspector.png";
+            const std::string problem = window.screenshot(rt, file);
+            Layout& layout = layouts[file];
+            for (const CanvasNode& node : window.canvas()) {
+                if (node.object) layout[node.object->path()] = node.rect;
+            }
+            return problem;
+        };
+        RunOptions o;
+        o.script = std::filesystem::path(OFFROAD_TEST_DIR) / "window/Screenshots.play";
+        o.prefs.fresh = true;
+        o.conditions.device.screen = "1280x720";
+        std::ostringstream log, err;
+        ASSERT_EQ(runGame(o, log, err, &hooks), ExitCode::Ok) << err.str() << log.str();
+    }
+
+    // At least `least` of the rectangle of `path` stands out from the picture's background (its
+    // corner): most of a button or a plate, a good part of a block of text.
+    void expectShows(const Picture& p, const Layout& layout, const std::string& path,
+                     float least = 0.3f) {
+        SCOPED_TRACE(path);
+        auto it = layout.find(path);
+        ASSERT_NE(it, layout.end()) << "not on the canvas";
+        const Vec3 background = p.at(2, 2);
+        EXPECT_GT(p.share(it->second, [&](const Vec3& c) { return differs(c, background); }),
+                  least);
+    }
+
+    std::map<std::string, Layout> layouts;
+};
+
+TEST_F(WindowScreenshots, WhatAPersonSees) {
+    try {
+        play();
+    } catch (const ClientError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    {
+        SCOPED_TRACE("consent page");
+        const Picture p = Picture::load("consent.png");
+        ASSERT_EQ(p.width, 1280);
+        const Layout& l = layouts["consent.png"];
+        for (const char* path :
+             {"ConsentCanvas/MainPanel/Agree", "ConsentCanvas/MainPanel/Decline"})
+            expectShows(p, l, path);
+        expectShows(p, l, "ConsentCanvas/MainPanel/Body", 0.05f);
+    }
+    {
+        SCOPED_TRACE("level list");
+        const Picture p = Picture::load("levels.png");
+        const Layout& l = layouts["levels.png"];
+        for (const char* path : {"MenuCanvas/List/LevelListPanel/Page1/Level2State0",
+                                 "MenuCanvas/List/LevelListPanel/Page1/Level2State8",
+                                 "MenuCanvas/List/LevelListPanel/Close"})
+            expectShows(p, l, path);
+    }
+    {
+        SCOPED_TRACE("driving");
+        const Picture p = Picture::load("level.png");
+        auto sky = [](const Vec3& c) { return c.z > c.x && c.z > 0.6f; };
+        auto ground = [](const Vec3& c) { return c.z < c.y || c.z < c.x; };
+        // The truck's orange paint.
+        auto paint = [](const Vec3& c) { return c.x > 0.4f && c.x > 1.5f * c.y && c.y > c.z; };
+        // Hills may rise into the top corners; the sky holds the middle of the top edge.
+        EXPECT_GT(p.share(0.2f, 0.0f, 0.8f, 0.06f, sky), 0.8f);
+        // HUD plates cover a good part of the lower half; the ground shows around them.
+        EXPECT_GT(p.share(0.0f, 0.5f, 1.0f, 1.0f, ground), 0.6f);
+        EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.3f);
+        EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
+        expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
+    }
+    {
+        SCOPED_TRACE("pause panel");
+        const Picture p = Picture::load("pause.png");
+        const Layout& l = layouts["pause.png"];
+        auto panel = l.find("GameCanvas/PauseMenu/Elementals/PausePanel");
+        ASSERT_NE(panel, l.end());
+        expectShows(p, l, "GameCanvas/PauseMenu/Elementals/PausePanel/Resume");
+        // The panel is dark and covers the middle of the view, where the truck was.
+        EXPECT_GT(p.share(panel->second, [](const Vec3& c) { return c.x + c.y + c.z < 0.9f; }),
+                  0.6f);
+        EXPECT_TRUE(panel->second.contains({640, 400}));
+        // The HUD has gone from the screen under the panel.
+        auto gas = l.find("GameCanvas/InGame/DrivingHud/GasP");
+        const ScreenRect screen{{0, 0}, {1280, 720}};
+        EXPECT_TRUE(gas == l.end() || !screen.contains(gas->second.center()))
+            << "the HUD shows over the panel";
+    }
+    {
+        SCOPED_TRACE("inspector");
+        const Picture with = Picture::load("inspector.png");
+        // Its panel opens in the upper left corner, in Dear ImGui's dark colours, over the sky.
+        EXPECT_GT(with.share(0.02f, 0.05f, 0.3f, 0.5f,
+                             [](const Vec3& c) { return c.x + c.y + c.z < 1.2f; }),
+                  0.5f);
+    }
+}
+
+}  // namespace
+}  // namespace offroad
