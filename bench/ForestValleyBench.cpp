@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "game/flow/SelectStateAndCar.h"
+#include "game/world/RiverScript.h"
+#include "game/world/SwimmableObjects.h"
 
 namespace offroad {
 namespace {
@@ -28,8 +30,9 @@ struct LogRiver {
         const std::filesystem::path content(OFFROAD_CONTENT_DIR);
         rt.layers().setName(8, "Vehicle");
         rt.scenes().setContentRoot(content);
+        rt.prefs().setInt("LevelState", kLogRiver);
+        rt.prefs().setInt("GameMode", 0);
         SceneLoader(rt, content).loadFile(content / "scenes" / "Level2.json");
-        rt.require("GameCanvas").getComponent<SelectStateAndCar>()->CurrentState = kLogRiver;
         // Half gas straight ahead: from its start the jeep reaches the ford in a few seconds.
         rt.service<Input>().setAxis("Vertical", 0.5f);
         rt.runFrames(600, kFrame);
@@ -40,16 +43,8 @@ struct LogRiver {
 void BM_LogRiverGameplayFrame(benchmark::State& state) {
     LogRiver level;
     Clock& clock = level.rt.clock();
-    for (auto _ : state) {
-        clock.beginFixedStep();
-        for (Component* c : level.gameplay)
-            c->fixedUpdate();
-        clock.endFixedStep();
-        for (Component* c : level.gameplay)
-            c->update();
-        for (Component* c : level.gameplay)
-            c->lateUpdate();
-    }
+    for (auto _ : state)
+        gameplayFrame(clock, level.gameplay);
     state.counters["components"] = static_cast<double>(level.gameplay.size());
 }
 BENCHMARK(BM_LogRiverGameplayFrame)->Unit(benchmark::kMicrosecond);
@@ -59,6 +54,10 @@ void BM_LogRiverWholeFrame(benchmark::State& state) {
     for (auto _ : state)
         level.rt.frame(kFrame);
     state.counters["objects"] = static_cast<double>(level.rt.objectCount());
+    state.counters["logs"] =
+        static_cast<double>(level.rt.findObjectsOfType<SwimmableObjects>().size());
+    state.counters["riverRunning"] =
+        level.rt.require("States/State8/LogRiver").getComponent<RiverScript>()->Starts;
 }
 BENCHMARK(BM_LogRiverWholeFrame)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Clock.h"
 #include "engine/input/HudControl.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -49,6 +50,17 @@ std::vector<Component*> gameplayComponents(const Runtime& runtime) {
     for (GameObject* root : runtime.rootObjects())
         collect(*root, out);
     return out;
+}
+
+void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay) {
+    clock.beginFixedStep();
+    for (Component* c : gameplay)
+        c->fixedUpdate();
+    clock.endFixedStep();
+    for (Component* c : gameplay)
+        c->update();
+    for (Component* c : gameplay)
+        c->lateUpdate();
 }
 
 }  // namespace offroad

@@ -4,6 +4,7 @@
 
 namespace offroad {
 
+class Clock;
 class Component;
 class Runtime;
 
@@ -11,5 +12,9 @@ class Runtime;
 // is not one of the engine's parts (physics, looks, sound, UI). The frame benchmarks call these
 // directly to measure the gameplay alone, without the physics and the runtime around it.
 std::vector<Component*> gameplayComponents(const Runtime& runtime);
+
+// One frame of those components alone: a physics step's worth of step work, then the frame's
+// callbacks.
+void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay);
 
 }  // namespace offroad

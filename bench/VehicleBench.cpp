@@ -58,17 +58,8 @@ struct DrivingLevel {
 void BM_DrivingGameplayFrame(benchmark::State& state) {
     DrivingLevel level;
     Clock& clock = level.rt.clock();
-    for (auto _ : state) {
-        // One physics step's worth of step work, then the frame's callbacks.
-        clock.beginFixedStep();
-        for (Component* c : level.gameplay)
-            c->fixedUpdate();
-        clock.endFixedStep();
-        for (Component* c : level.gameplay)
-            c->update();
-        for (Component* c : level.gameplay)
-            c->lateUpdate();
-    }
+    for (auto _ : state)
+        gameplayFrame(clock, level.gameplay);
     state.counters["components"] = static_cast<double>(level.gameplay.size());
 }
 BENCHMARK(BM_DrivingGameplayFrame)->Unit(benchmark::kMicrosecond);

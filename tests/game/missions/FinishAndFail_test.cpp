@@ -32,6 +32,18 @@ class FinishAndFailTest : public test::LevelFixture {
         v.addComponent<VehicleController>().setEnabled(false);
         return v;
     }
+    // The lake finish at the origin, holding a tree by its joint, and the winch's toggle counter.
+    struct LakeFinish {
+        HingeJoint& treeJoint;
+        HookToggleCounter& counter;
+    };
+    LakeFinish lakeFinish() {
+        GameObject& tree = rt.createObject("LakeTree");
+        tree.addComponent<Rigidbody>();
+        auto& joint = tree.addComponent<HingeJoint>();
+        volume("Lake", {0, 0, 0}).addComponent<Level1LakeGame>().myAgac = &joint;
+        return {joint, rt.createObject("TruckHookMsg").addComponent<HookToggleCounter>()};
+    }
     void enter(GameObject& v) { moveTo(v, {0, 0, 0}); }
     void leave(GameObject& v) { moveTo(v, {-10, 0, 0}); }
 };
@@ -111,12 +123,7 @@ TEST_F(FinishAndFailTest, TheFinishLineHaltsADrivingVehicle) {
 }
 
 TEST_F(FinishAndFailTest, TheLakeFinishLoosensTheTreeTogglesTheWinchAndWins) {
-    GameObject& tree = rt.createObject("LakeTree");
-    tree.addComponent<Rigidbody>();
-    auto& treeJoint = tree.addComponent<HingeJoint>();
-    GameObject& lake = volume("Lake", {0, 0, 0});
-    lake.addComponent<Level1LakeGame>().myAgac = &treeJoint;
-    auto& counter = rt.createObject("TruckHookMsg").addComponent<HookToggleCounter>();
+    auto [treeJoint, counter] = lakeFinish();
     GameObject& v = vehicle();
     enter(v);
     EXPECT_EQ(treeJoint.breakForce, Level1LakeGame::kLooseBreakForce);
@@ -134,12 +141,7 @@ TEST_F(FinishAndFailTest, TheLakeFinishLoosensTheTreeTogglesTheWinchAndWins) {
 }
 
 TEST_F(FinishAndFailTest, TheLakeFinishStillWinsOnceTheLoosenedTreeHasBrokenFree) {
-    GameObject& tree = rt.createObject("LakeTree");
-    tree.addComponent<Rigidbody>();
-    auto& treeJoint = tree.addComponent<HingeJoint>();
-    GameObject& lake = volume("Lake", {0, 0, 0});
-    lake.addComponent<Level1LakeGame>().myAgac = &treeJoint;
-    auto& counter = rt.createObject("TruckHookMsg").addComponent<HookToggleCounter>();
+    auto [treeJoint, counter] = lakeFinish();
     GameObject& v = vehicle();
     enter(v);
     leave(v);
