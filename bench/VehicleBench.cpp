@@ -3,29 +3,16 @@
 // camera rig), and the whole frame with physics.
 #include <benchmark/benchmark.h>
 
+#include "bench/Gameplay.h"
+
 #include <cstdio>
 #include <vector>
 
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/Terrain.h"
-#include "engine/physics/WheelCollider.h"
 #include "engine/platform/PreferencesStore.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 
 namespace offroad {
 namespace {
@@ -51,26 +38,6 @@ constexpr const char* kLevel = R"({
 })";
 
 // The engine's own parts of the scene: physics, looks, sound and UI.
-bool isEngineComponent(const Component& c) {
-    return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
-           dynamic_cast<const WheelCollider*>(&c) || dynamic_cast<const Terrain*>(&c) ||
-           dynamic_cast<const Renderer*>(&c) || dynamic_cast<const MeshFilter*>(&c) ||
-           dynamic_cast<const ParticleSystem*>(&c) || dynamic_cast<const LineRenderer*>(&c) ||
-           dynamic_cast<const Camera*>(&c) || dynamic_cast<const Graphic*>(&c) ||
-           dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const CanvasScaler*>(&c) ||
-           dynamic_cast<const Button*>(&c) || dynamic_cast<const HudControl*>(&c) ||
-           dynamic_cast<const AudioSource*>(&c) || dynamic_cast<const AudioListener*>(&c);
-}
-
-void collectGameplay(GameObject& o, std::vector<Component*>& out) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components()) {
-        if (c->isBehaviour() && c->enabled() && !isEngineComponent(*c)) out.push_back(c.get());
-    }
-    for (int i = 0; i < o.childCount(); ++i)
-        collectGameplay(o.childObject(i), out);
-}
-
 // The level loaded and its truck driving round in a circle on clean ground for a few seconds.
 struct DrivingLevel {
     Runtime rt;
@@ -84,8 +51,7 @@ struct DrivingLevel {
         rt.service<Input>().setAxis("Vertical", 1);
         rt.service<Input>().setAxis("Horizontal", 0.6f);
         rt.runFrames(300, kFrame);
-        for (GameObject* root : rt.rootObjects())
-            collectGameplay(*root, gameplay);
+        gameplay = gameplayComponents(rt);
     }
 };
 

@@ -4,27 +4,15 @@
 // whole frame with physics.
 #include <benchmark/benchmark.h>
 
+#include "bench/Gameplay.h"
+
 #include <vector>
 
-#include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/input/HudControl.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/WheelCollider.h"
-#include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/WaterSurface.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "game/vehicle/WaterTrigger.h"
 #include "game/world/RiverScript.h"
 
@@ -33,26 +21,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLogs = 20;
-
-bool isEngineComponent(const Component& c) {
-    return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
-           dynamic_cast<const WheelCollider*>(&c) || dynamic_cast<const Renderer*>(&c) ||
-           dynamic_cast<const MeshFilter*>(&c) || dynamic_cast<const ParticleSystem*>(&c) ||
-           dynamic_cast<const LineRenderer*>(&c) || dynamic_cast<const Camera*>(&c) ||
-           dynamic_cast<const Graphic*>(&c) || dynamic_cast<const RectTransform*>(&c) ||
-           dynamic_cast<const CanvasScaler*>(&c) || dynamic_cast<const Button*>(&c) ||
-           dynamic_cast<const HudControl*>(&c) || dynamic_cast<const AudioSource*>(&c) ||
-           dynamic_cast<const AudioListener*>(&c) || dynamic_cast<const WaterSurface*>(&c);
-}
-
-void collectGameplay(GameObject& o, std::vector<Component*>& out) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components()) {
-        if (c->isBehaviour() && c->enabled() && !isEngineComponent(*c)) out.push_back(c.get());
-    }
-    for (int i = 0; i < o.childCount(); ++i)
-        collectGameplay(o.childObject(i), out);
-}
 
 // The river made long and slow, so the logs stay afloat however long the benchmark runs.
 struct RiverFord {
@@ -85,8 +53,7 @@ struct RiverFord {
         vehicle.getComponent<Rigidbody>()->setPosition({-35, 0.7f, 17});
         truck = vehicle.getComponent<Collider>();
         rt.runFrames(120, kFrame);
-        for (GameObject* root : rt.rootObjects())
-            collectGameplay(*root, gameplay);
+        gameplay = gameplayComponents(rt);
     }
 };
 

@@ -159,8 +159,9 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
                                    r.size().y * 0.3f),
                         r, spacedName(o.name()), IM_COL32_WHITE);
     } else if (image) {
-        if (image->fillAmount() <= 0.0f) return;
         const Color c = image->color;
+        // A clear or empty picture is the game hiding it: nothing of it shows, not even its name.
+        if (image->fillAmount() <= 0.0f || c.w < 0.05f) return;
         if (!image->sprite.empty()) {
             // A stand-in for the sprite: a dark plate edged in the image's colour.
             // Lifted towards grey, so a dark picture still shows against a dark backdrop.

@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSegments = 24;
+constexpr int kTerrainCells = 128;
 
 void addQuad(Geometry& g, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     g.indices.insert(g.indices.end(), {a, b, c, a, c, d});
@@ -149,14 +150,24 @@ Geometry terrainGeometry(const Terrain& terrain) {
     const TerrainAlphamap& alpha = terrain.alphamap();
     const Vec3 size = terrain.size();
     if (h.width < 2 || h.depth < 2) return g;
+    // At most about kTerrainCells quads a side: a software renderer pays for every triangle, and
+    // from a driver's seat a finer grid than that does not show.
+    const int step = std::max(1, (std::max(h.width, h.depth) - 1) / kTerrainCells);
+    std::vector<int> xs, zs;
+    for (int x = 0; x < h.width; x += step)
+        xs.push_back(x);
+    if (xs.back() != h.width - 1) xs.push_back(h.width - 1);
+    for (int z = 0; z < h.depth; z += step)
+        zs.push_back(z);
+    if (zs.back() != h.depth - 1) zs.push_back(h.depth - 1);
     std::vector<float> weights(static_cast<std::size_t>(alpha.layers));
     auto point = [&](int x, int z) {
         return Vec3(size.x * static_cast<float>(x) / static_cast<float>(h.width - 1),
                     size.y * h.at(x, z),
                     size.z * static_cast<float>(z) / static_cast<float>(h.depth - 1));
     };
-    for (int z = 0; z < h.depth; ++z) {
-        for (int x = 0; x < h.width; ++x) {
+    for (int z : zs) {
+        for (int x : xs) {
             const Vec3 p = point(x, z);
             const Vec3 dx = point(std::min(x + 1, h.width - 1), z) - point(std::max(x - 1, 0), z);
             const Vec3 dz = point(x, std::min(z + 1, h.depth - 1)) - point(x, std::max(z - 1, 0));
@@ -171,8 +182,8 @@ Geometry terrainGeometry(const Terrain& terrain) {
             g.vertices.push_back({p, glm::normalize(glm::cross(dz, dx)), tint});
         }
     }
-    const auto w = static_cast<std::uint32_t>(h.width);
-    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(h.depth); ++z) {
+    const auto w = static_cast<std::uint32_t>(xs.size());
+    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(zs.size()); ++z) {
         for (std::uint32_t x = 0; x + 1 < w; ++x)
             addQuad(g, z * w + x, z * w + x + 1, (z + 1) * w + x + 1, (z + 1) * w + x);
     }

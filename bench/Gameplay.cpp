@@ -1,0 +1,54 @@
+#include "bench/Gameplay.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/HudControl.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Terrain.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WaterSurface.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace offroad {
+
+namespace {
+bool isEngineComponent(const Component& c) {
+    return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
+           dynamic_cast<const WheelCollider*>(&c) || dynamic_cast<const Terrain*>(&c) ||
+           dynamic_cast<const Renderer*>(&c) || dynamic_cast<const MeshFilter*>(&c) ||
+           dynamic_cast<const ParticleSystem*>(&c) || dynamic_cast<const LineRenderer*>(&c) ||
+           dynamic_cast<const Camera*>(&c) || dynamic_cast<const Graphic*>(&c) ||
+           dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const CanvasScaler*>(&c) ||
+           dynamic_cast<const Button*>(&c) || dynamic_cast<const HudControl*>(&c) ||
+           dynamic_cast<const AudioSource*>(&c) || dynamic_cast<const AudioListener*>(&c) ||
+           dynamic_cast<const WaterSurface*>(&c);
+}
+
+void collect(GameObject& o, std::vector<Component*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components()) {
+        if (c->isBehaviour() && c->enabled() && !isEngineComponent(*c)) out.push_back(c.get());
+    }
+    for (int i = 0; i < o.childCount(); ++i)
+        collect(o.childObject(i), out);
+}
+}  // namespace
+
+std::vector<Component*> gameplayComponents(const Runtime& runtime) {
+    std::vector<Component*> out;
+    for (GameObject* root : runtime.rootObjects())
+        collect(*root, out);
+    return out;
+}
+
+}  // namespace offroad
