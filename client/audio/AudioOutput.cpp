@@ -25,12 +25,13 @@ void mixInto(void* user, Uint8* stream, int bytes) {
 
 // A WAV file as mono floats at `rate`, or null when it cannot be read.
 std::shared_ptr<AudioClip> loadWav(const std::filesystem::path& file, int rate) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) return nullptr;
+    if (!SDL_LoadWAV(file.string().c_str(), &wavFormat, &data, &length)) return nullptr;
     SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate);
+    SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1,
+                      rate);
     std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
                               static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy(data, data + length, buffer.begin());
