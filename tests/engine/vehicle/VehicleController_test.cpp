@@ -9,15 +9,12 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/TestVehicle.h"
+#include "support/Frames.h"
 
 namespace offroad {
 namespace {
 
 constexpr float kFrame = 0.02f;  // one physics step a frame
-
-int framesFor(float seconds) {
-    return static_cast<int>(seconds / kFrame + 0.5f);
-}
 
 // The test vehicle standing on a flat floor, settled on its springs.
 class VehicleDriveTest : public ::testing::Test {
@@ -32,14 +29,14 @@ class VehicleDriveTest : public ::testing::Test {
         if (rampDegrees > 0) test::spawnRamp(rt, rampDegrees, {0, 0, 6});
         v = test::spawnTestVehicle(rt, {0, 1.0f, 0}, euler);
         car = v.car;
-        rt.runFrames(framesFor(1), kFrame);
+        rt.runFrames(test::framesFor(1, kFrame), kFrame);
     }
     Input& input() { return rt.service<Input>(); }
     Vec3 position() const { return v.root->transform().position(); }
     float yaw() const { return v.root->transform().eulerAngles().y; }
     void hold(const char* axis, float value, float seconds) {
         input().setAxis(axis, value);
-        rt.runFrames(framesFor(seconds), kFrame);
+        rt.runFrames(test::framesFor(seconds, kFrame), kFrame);
     }
 
     Runtime rt;
@@ -49,7 +46,7 @@ class VehicleDriveTest : public ::testing::Test {
 
 TEST_F(VehicleDriveTest, StandsStillOnItsWheels) {
     const Vec3 start = position();
-    rt.runFrames(framesFor(2), kFrame);
+    rt.runFrames(test::framesFor(2, kFrame), kFrame);
     EXPECT_LT(glm::distance(position(), start), 0.02f);
     EXPECT_LT(car->speed, 0.1f);
     for (int i = 0; i < 4; ++i)
@@ -87,7 +84,7 @@ TEST_F(VehicleDriveTest, TurnsTheWayItIsSteered) {
         respawn();
         input().setAxis("Vertical", 0.6f);
         input().setAxis("Horizontal", steer);
-        rt.runFrames(framesFor(4), kFrame);
+        rt.runFrames(test::framesFor(4, kFrame), kFrame);
         const float turned = yaw() > 180 ? yaw() - 360 : yaw();  // positive turns right
         EXPECT_GT(turned * steer, 30);
         EXPECT_NEAR(v.wheel(VehicleController::FrontLeft)->steerAngle, car->steerAngle, 1e-3);
@@ -125,10 +122,10 @@ TEST_F(VehicleDriveTest, TheBoxShiftsUpWithSpeedAndBackDownAsItSlows) {
     car->shiftUpRpm = 3000;
     car->shiftDownRpm = 1200;
     int highest = 0;
-    for (int i = 0; i < framesFor(8); ++i) {
+    for (int i = 0; i < test::framesFor(8, kFrame); ++i) {
         hold("Vertical", 1, kFrame);
         highest = std::max(highest, car->currentGear);
-        if (i == framesFor(0.5f)) {
+        if (i == test::framesFor(0.5f, kFrame)) {
             EXPECT_EQ(car->currentGear, 0) << "still in first at launch";
         }
     }
@@ -150,7 +147,7 @@ TEST_F(VehicleDriveTest, AntiRollBarsHoldTheBodyUpInASteadyTurn) {
         respawn();
         car->antiRollFront = car->antiRollRear = stiffness;
         rt.service<PhysicsWorld>().setGravity({0.4f * 9.81f, -9.81f, 0});
-        rt.runFrames(framesFor(2), kFrame);
+        rt.runFrames(test::framesFor(2, kFrame), kFrame);
         WheelHit left, right, rearLeft, rearRight;
         v.wheel(VehicleController::FrontLeft)->getGroundHit(left);
         v.wheel(VehicleController::FrontRight)->getGroundHit(right);
@@ -280,7 +277,7 @@ TEST_F(VehicleTouchTest, SteeringFollowsTheChosenMethod) {
     car->rightButton->press();
     car->steeringWheel->press();
     input().pressPointer({1000, 300});
-    rt.runFrames(framesFor(0.5f), kFrame);
+    rt.runFrames(test::framesFor(0.5f, kFrame), kFrame);
     input().movePointer({1000 + 1920 * 0.06f, 300});  // half of full lock
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +290,7 @@ TEST_F(VehicleTouchTest, SteeringFollowsTheChosenMethod) {
 
 TEST_F(VehicleTouchTest, PedalsDriveOnlyWithTouchControl) {
     car->gasPedal->press();
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     EXPECT_FLOAT_EQ(car->throttleInput, 1);
     car->touchControl = false;
     rt.frame(kFrame);
@@ -302,7 +299,7 @@ TEST_F(VehicleTouchTest, PedalsDriveOnlyWithTouchControl) {
     car->gasPedal->release();
     car->brakePedal->press();
     car->handbrakeButton->press();
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     EXPECT_FLOAT_EQ(car->throttleInput, -1);
     EXPECT_TRUE(car->handbrake);
     EXPECT_GT(v.wheel(VehicleController::RearLeft)->brakeTorque,

@@ -14,15 +14,12 @@
 #include "game/missions/ExplosionBig.h"
 #include "game/missions/FireWeapon.h"
 #include "game/missions/OnthrRock.h"
+#include "support/Frames.h"
 
 namespace offroad {
 namespace {
 
 constexpr float kFrame = 0.02f;
-
-int framesFor(float seconds) {
-    return static_cast<int>(seconds / kFrame + 0.5f);
-}
 
 // The vehicle in play on a floor, the level canvas and the main camera.
 class DisasterTest : public ::testing::Test {
@@ -80,13 +77,13 @@ TEST_F(DisasterTest, TheStrikeTakesControlAndFinishesTheLevelEightSecondsLater) 
     rt.runFrames(2, kFrame);
     EXPECT_FALSE(v.car->driverControl);
     EXPECT_EQ(rt.service<AudioService>().playCount("Zap"), 1);
-    rt.runFrames(framesFor(3), kFrame);
+    rt.runFrames(test::framesFor(3, kFrame), kFrame);
     v.body->setPosition({0, 0.6f, 30});  // out and in again: nothing more
     rt.runFrames(2, kFrame);
     v.body->setPosition({0, 0.6f, 0});
-    rt.runFrames(framesFor(4.8f) - 4, kFrame);
+    rt.runFrames(test::framesFor(4.8f, kFrame) - 4, kFrame);
     EXPECT_FALSE(level->GameFinished);
-    rt.runFrames(framesFor(0.3f), kFrame);
+    rt.runFrames(test::framesFor(0.3f, kFrame), kFrame);
     EXPECT_TRUE(level->GameFinished);
     EXPECT_TRUE(level->pause);
     EXPECT_EQ(rt.service<AudioService>().playCount("Zap"), 1);
@@ -108,10 +105,10 @@ TEST_F(DisasterTest, TheBlastWarnsThenThrowsItsBodiesOnce) {
     rt.runFrames(2, kFrame);
     EXPECT_TRUE(blast.Once);
     EXPECT_EQ(rt.service<AudioService>().playCount("Warning"), 1);
-    rt.runFrames(framesFor(0.9f), kFrame);
+    rt.runFrames(test::framesFor(0.9f, kFrame), kFrame);
     EXPECT_TRUE(near.isKinematic());
     EXPECT_FALSE(blast.transform().child(0).gameObject().activeSelf());
-    rt.runFrames(framesFor(0.3f), kFrame);
+    rt.runFrames(test::framesFor(0.3f, kFrame), kFrame);
     EXPECT_EQ(rt.service<AudioService>().playCount("Bang"), 1);
     EXPECT_TRUE(blast.transform().child(0).gameObject().activeSelf());
     EXPECT_FALSE(near.isKinematic());
@@ -121,9 +118,9 @@ TEST_F(DisasterTest, TheBlastWarnsThenThrowsItsBodiesOnce) {
     const Vec3 before = camera->transform().position();
     rt.frame(kFrame);
     EXPECT_NE(camera->transform().position(), before) << "the camera shakes";
-    rt.runFrames(framesFor(3), kFrame);
+    rt.runFrames(test::framesFor(3, kFrame), kFrame);
     blast.Patlat = true;
-    rt.runFrames(framesFor(2), kFrame);
+    rt.runFrames(test::framesFor(2, kFrame), kFrame);
     EXPECT_EQ(rt.service<AudioService>().playCount("Warning"), 1);
 }
 
@@ -228,7 +225,7 @@ TEST_F(DisasterTest, ARollingRockSetsOffWhatItStrikesOnlyWhenItIsNamedPatlat) {
         boulder.addComponent<BoxCollider>().setSize(Vec3(1));
         boulder.addComponent<Rigidbody>().setMass(200);
         boulder.addComponent<OnthrRock>();
-        rt.runFrames(framesFor(1), kFrame);
+        rt.runFrames(test::framesFor(1, kFrame), kFrame);
         EXPECT_EQ(dressing.activeSelf(), std::string(name) == "Patlat");
         rt.destroy(target);
         rt.destroy(boulder);

@@ -20,15 +20,12 @@
 #include "game/missions/Turret.h"
 #include "game/missions/TurretArea.h"
 #include "game/vehicle/CarDamage.h"
+#include "support/Frames.h"
 
 namespace offroad {
 namespace {
 
 constexpr float kFrame = 0.02f;
-
-int framesFor(float seconds) {
-    return static_cast<int>(seconds / kFrame + 0.5f);
-}
 
 int countRoots(const Runtime& rt, std::string_view name) {
     int n = 0;
@@ -75,7 +72,8 @@ class WeaponsTest : public ::testing::Test {
         for (const char* mark : {"MarkOnCar", "MarkA", "MarkB"})
             marks.emplace_back(rt.createTemplate(mark));
         bullet = &makeBulletTemplate(50000);  // 400 m/s: 8 m a step, wider than the vehicle
-        rt.runFrames(framesFor(1), kFrame);   // settled, and a frame time to launch with
+        rt.runFrames(test::framesFor(1, kFrame),
+                     kFrame);  // settled, and a frame time to launch with
     }
 
     GameObject& makeBulletTemplate(float force) {
@@ -119,7 +117,7 @@ class WeaponsTest : public ::testing::Test {
 
     int shotsIn(float seconds) {
         int shots = 0;
-        for (int i = 0; i < framesFor(seconds); ++i) {
+        for (int i = 0; i < test::framesFor(seconds, kFrame); ++i) {
             const bool armed = turret->Fire;
             rt.frame(kFrame);
             shots += armed && !turret->Fire;
@@ -234,7 +232,7 @@ TEST_F(MissileLauncherTest, ASalvoLeavesOneMissileEveryFourTenthsOfASecond) {
         LauncherScene fresh;
         fresh.launcher->Count = c.count;
         fresh.rt.sendMessage(fresh.launcher->gameObject(), "FireNow");
-        fresh.rt.runFrames(framesFor(c.after), kFrame);
+        fresh.rt.runFrames(test::framesFor(c.after, kFrame), kFrame);
         EXPECT_EQ(fresh.missiles(), c.expected);
     }
 }
@@ -243,9 +241,9 @@ TEST_F(MissileLauncherTest, SalvosOverlapAndMissilesExpire) {
     launcher->Count = 2;
     rt.sendMessage(launcher->gameObject(), "Fire");
     rt.sendMessage(launcher->gameObject(), "Fire");
-    rt.runFrames(framesFor(0.5f), kFrame);
+    rt.runFrames(test::framesFor(0.5f, kFrame), kFrame);
     EXPECT_EQ(missiles(), 4);
-    rt.runFrames(framesFor(5.2f), kFrame);
+    rt.runFrames(test::framesFor(5.2f, kFrame), kFrame);
     EXPECT_EQ(missiles(), 0);
 }
 
@@ -254,7 +252,7 @@ TEST_F(MissileLauncherTest, AMissileSpeedsUpTowardsFiftyAlongItsNose) {
     rt.sendMessage(launcher->gameObject(), "Fire");
     Transform& m = launcher->transform().child(2);
     const Vec3 start = m.position();
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     const float covered = glm::distance(m.position(), start);
     // Integrating 50 (1 − e^−t) over the first second gives about 18 units.
     EXPECT_NEAR(covered, 18.4f, 2.0f);
@@ -264,7 +262,7 @@ TEST_F(MissileLauncherTest, ALauncherWithoutLaunchPointsLogsAndFiresNothing) {
     launcher->Dots.clear();
     launcher->Count = 2;
     rt.sendMessage(launcher->gameObject(), "Fire");
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     EXPECT_EQ(launcher->transform().childCount(), 2);
 }
 
@@ -298,26 +296,26 @@ class BigCannonTest : public ::testing::Test {
 };
 
 TEST_F(BigCannonTest, OneShotPerReload) {
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     ASSERT_FALSE(fire->destroyed());
     rt.sendMessage(fire->gameObject(), "Fires");
     rt.frame(kFrame);
     EXPECT_NEAR(barrel->localPosition().z, -0.01469f + 0.02f * kFrame, 1e-4f);
     const auto shots = [&] { return rt.service<AudioService>().playCount("Shot"); };
     const auto afterFirst = shots();
-    rt.runFrames(framesFor(2), kFrame);
+    rt.runFrames(test::framesFor(2, kFrame), kFrame);
     rt.sendMessage(fire->gameObject(), "Fires");  // still reloading
     rt.frame(kFrame);
     EXPECT_EQ(shots(), afterFirst);
     EXPECT_NEAR(barrel->localPosition().z, 0, 1e-5f) << "the recoil is taken back within 0.73 s";
-    rt.runFrames(framesFor(2.1f), kFrame);
+    rt.runFrames(test::framesFor(2.1f, kFrame), kFrame);
     rt.service<Input>().pressKey("f");
     rt.frame(kFrame);
     EXPECT_GT(shots(), afterFirst);
 }
 
 TEST_F(BigCannonTest, TheShotShovesTheVehicleBackwards) {
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     rt.sendMessage(fire->gameObject(), "Fires");
     rt.runFrames(3, kFrame);
     EXPECT_LT(glm::dot(v.body->velocity(), v.root->transform().forward()), -1.0f);

@@ -7,15 +7,12 @@
 #include "engine/vehicle/TestVehicle.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "support/Frames.h"
 
 namespace offroad {
 namespace {
 
 constexpr float kFrame = 0.02f;
-
-int framesFor(float seconds) {
-    return static_cast<int>(seconds / kFrame + 0.5f);
-}
 
 // The test vehicle held still in the air (no gravity) at a given tilt, and the level canvas.
 class RolloverCheckTest : public ::testing::Test {
@@ -55,11 +52,11 @@ TEST_F(RolloverCheckTest, FailsOnceTippedTooLong) {
         SCOPED_TRACE(c.name);
         tilt(c.euler);
         if (c.failsAfter == 0) {
-            rt.runFrames(framesFor(8), kFrame);
+            rt.runFrames(test::framesFor(8, kFrame), kFrame);
             EXPECT_FALSE(level->GameFailed);
             continue;
         }
-        rt.runFrames(framesFor(c.failsAfter) - 1, kFrame);
+        rt.runFrames(test::framesFor(c.failsAfter, kFrame) - 1, kFrame);
         EXPECT_FALSE(level->GameFailed);
         rt.runFrames(3, kFrame);
         EXPECT_TRUE(level->GameFailed);
@@ -83,19 +80,19 @@ TEST_F(RolloverCheckTest, CountsOnlyANearlyStillVehicleUnderThePlayersControl) {
         tilt({0, 0, 90}, c.velocity);
         v.car->driverControl = c.driverControl;
         v.body->setKinematic(c.kinematic);
-        rt.runFrames(framesFor(5), kFrame);
+        rt.runFrames(test::framesFor(5, kFrame), kFrame);
         EXPECT_FALSE(level->GameFailed);
     }
 }
 
 TEST_F(RolloverCheckTest, SeparateSpellsOnTheSideAddUp) {
     tilt({0, 0, 90});
-    rt.runFrames(framesFor(3), kFrame);
+    rt.runFrames(test::framesFor(3, kFrame), kFrame);
     v.body->setRotation(Quat(1, 0, 0, 0));  // put back on its wheels
-    rt.runFrames(framesFor(5), kFrame);
+    rt.runFrames(test::framesFor(5, kFrame), kFrame);
     EXPECT_FALSE(level->GameFailed);
     v.body->setRotation(math::fromEuler({0, 0, 90}));
-    rt.runFrames(framesFor(1.1f), kFrame);
+    rt.runFrames(test::framesFor(1.1f, kFrame), kFrame);
     EXPECT_TRUE(level->GameFailed);
 }
 

@@ -9,15 +9,12 @@
 #include "engine/vehicle/TestVehicle.h"
 #include "game/camera/Kamera.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "support/Frames.h"
 
 namespace offroad {
 namespace {
 
 constexpr float kFrame = 0.02f;
-
-int framesFor(float seconds) {
-    return static_cast<int>(seconds / kFrame + 0.5f);
-}
 
 // A vehicle standing on a floor with a load of two crates on its roof, the level canvas, the
 // camera and its rig.
@@ -64,7 +61,7 @@ class YuklerTest : public ::testing::Test {
 
 TEST_F(YuklerTest, ALoadRidingOnItsVehicleIsKept) {
     build(0);
-    rt.runFrames(framesFor(5), kFrame);
+    rt.runFrames(test::framesFor(5, kFrame), kFrame);
     EXPECT_EQ(group->transform().parent(), &v.root->transform());
     EXPECT_FALSE(level->GameFailed);
     EXPECT_TRUE(kamera->Inside);
@@ -72,19 +69,19 @@ TEST_F(YuklerTest, ALoadRidingOnItsVehicleIsKept) {
 
 TEST_F(YuklerTest, ACrateThatReachesTheGroundLosesTheLoadOnce) {
     build(0);
-    rt.runFrames(framesFor(1), kFrame);
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
     crates[0]->setVelocity({4, 2, 0});  // thrown off to the side
     int frames = 0;
-    while (group->transform().parent() && frames++ < framesFor(3))
+    while (group->transform().parent() && frames++ < test::framesFor(3, kFrame))
         rt.frame(kFrame);
     ASSERT_EQ(group->transform().parent(), nullptr) << "the crate never reached the ground";
     EXPECT_FALSE(kamera->Inside);
     EXPECT_EQ(rig->transform().parent(), &crates[0]->transform());
     crates[1]->setVelocity({-4, 2, 0});  // the second one falls too: nothing more happens
-    rt.runFrames(framesFor(2.9f), kFrame);
+    rt.runFrames(test::framesFor(2.9f, kFrame), kFrame);
     EXPECT_FALSE(level->GameFailed);
     EXPECT_EQ(rig->transform().parent(), &crates[0]->transform());
-    rt.runFrames(framesFor(0.2f), kFrame);
+    rt.runFrames(test::framesFor(0.2f, kFrame), kFrame);
     EXPECT_TRUE(level->GameFailed);
 }
 
@@ -93,7 +90,7 @@ TEST_F(YuklerTest, FreeDriveHasNoLoad) {
     const Ref<GameObject> load(*group);
     rt.frame(kFrame);
     EXPECT_FALSE(load);
-    rt.runFrames(framesFor(5), kFrame);
+    rt.runFrames(test::framesFor(5, kFrame), kFrame);
     EXPECT_FALSE(level->GameFailed);
 }
 
