@@ -154,22 +154,30 @@ class PlaytestRunner::Session {
     ~Session() { rt_->log().removeSink(&memory_); }
 
     std::optional<PlaytestFailure> run(const PlaytestScript& script) {
+        try {
+            runSteps(script);
+        } catch (const PlaytestFailure& failure) {
+            rt_->log().write(LogLevel::Error, "script", failure.text());
+            return failure;
+        }
+        return std::nullopt;
+    }
+
+  private:
+    // A failure names the line it happened on, in the played script where it was one.
+    void runSteps(const PlaytestScript& script) {
         for (const ScriptStep& step : script.steps) {
             try {
                 // The player ended the program: nothing is left to play the rest on.
                 if (rt_->quitRequested()) throw StepFailed{"the game has quit"};
                 runStep(step);
             } catch (const StepFailed& failed) {
-                PlaytestFailure failure{fmt::format("{}:{}", script.file, step.line), step.source,
-                                        failed.problem};
-                rt_->log().write(LogLevel::Error, "script", failure.text());
-                return failure;
+                throw PlaytestFailure{fmt::format("{}:{}", script.file, step.line), step.source,
+                                      failed.problem};
             }
         }
-        return std::nullopt;
     }
 
-  private:
     // Real time since the run began; a relaunched game's clocks start again from zero.
     double now() const { return launchedAt_ + rt_->clock().preciseUnscaledTime(); }
 
@@ -298,6 +306,8 @@ class PlaytestRunner::Session {
         }
         check(settings_.screenshot(*rt_, shot.file));
     }
+
+    void perform(const ScriptStep&, const Play& play) { runSteps(*play.script); }
 
     // Drives until the last waypoint is reached or a level outcome flag is set; later lines wait.
     void perform(const ScriptStep&, const Drive& drive) {

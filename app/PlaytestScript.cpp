@@ -488,6 +488,12 @@ ScriptCommand parseScreenshot(Words& w) {
     return shot;
 }
 
+ScriptCommand parsePlay(Words& w) {
+    Play play{w.next("a script file to play"), nullptr};
+    w.finish();
+    return play;
+}
+
 // "drive route PATH [speed KMH] [timeout SECONDS]", "drive to PATH [...]".
 ScriptCommand parseDrive(Words& w) {
     Drive drive;
@@ -560,6 +566,8 @@ const std::vector<CommandWord>& commandWords() {
          "the \"Player\" vehicle through its controls along PATH's children, or to PATH"},
         {"screenshot", parseScreenshot, "screenshot FILE",
          "save the window's picture as PNG (offroad play; a headless run notes it)"},
+        {"play", parsePlay, "play FILE",
+         "run another script's commands here (FILE from this script's folder)"},
     };
     return words;
 }
@@ -812,7 +820,39 @@ std::string Condition::text() const {
     return out;
 }
 
-PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName) {
+namespace {
+
+// Deep enough for a career file that plays a mission's moves; a script that plays itself stops.
+constexpr int kMaxPlayDepth = 8;
+
+PlaytestScript parseScript(std::string_view text, const std::string& fileName, int depth);
+
+std::optional<std::string> readScriptText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file) || !in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Reads the script a "play" line names, whose problems become the playing script's.
+void readPlayed(Play& play, const std::string& fileName, int depth) {
+    if (depth >= kMaxPlayDepth) {
+        throw LineError{fmt::format(
+            "play nests more than {} scripts deep; does a script play itself?", kMaxPlayDepth)};
+    }
+    const std::filesystem::path file = std::filesystem::path(fileName).parent_path() / play.file;
+    const std::optional<std::string> text = readScriptText(file);
+    if (!text) throw LineError{fmt::format("cannot read the script {}", file.string())};
+    auto played = std::make_shared<PlaytestScript>(parseScript(*text, file.string(), depth + 1));
+    if (!played->conditionsSource.empty()) {
+        throw LineError{fmt::format(
+            "{} sets run options (#!); they belong to the script that is run", file.string())};
+    }
+    play.script = std::move(played);
+}
+
+PlaytestScript parseScript(std::string_view text, const std::string& fileName, int depth) {
     PlaytestScript script{fileName, {}, {}, {}};
     ConditionLines conditions(script);
     std::vector<std::string> problems;
@@ -823,23 +863,30 @@ PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName)
             if (auto options = conditionsLine(line)) {
                 conditions.read(*options, number);
             } else if (auto step = parseLine(line, number)) {
+                if (auto* play = std::get_if<Play>(&step->command))
+                    readPlayed(*play, fileName, depth);
                 script.steps.push_back(std::move(*step));
             }
         } catch (const LineError& e) {
             problems.push_back(fmt::format("{}:{}: {}", fileName, number, e.reason));
+        } catch (const ScriptError& e) {
+            problems.insert(problems.end(), e.problems().begin(), e.problems().end());
         }
     }
     if (!problems.empty()) throw ScriptError(std::move(problems));
     return script;
 }
 
+}  // namespace
+
+PlaytestScript parsePlaytest(std::string_view text, const std::string& fileName) {
+    return parseScript(text, fileName, 0);
+}
+
 PlaytestScript loadPlaytest(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!std::filesystem::is_regular_file(file) || !in)
-        throw ScriptError({fmt::format("{}: cannot read the script", file.string())});
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parsePlaytest(text.str(), file.string());
+    const std::optional<std::string> text = readScriptText(file);
+    if (!text) throw ScriptError({fmt::format("{}: cannot read the script", file.string())});
+    return parsePlaytest(*text, file.string());
 }
 
 }  // namespace offroad

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -164,8 +165,18 @@ struct Drive {
     double timeout = kDefaultTimeout;  // real seconds
 };
 
-using ScriptCommand = std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref,
-                                   DeletePref, SetField, Relaunch, Expect, Print, Drive, Screenshot>;
+struct PlaytestScript;
+
+// Plays the steps of another script in place, so that one list of a mission's moves serves both
+// its playtest and the career run. `file` is taken from the playing script's folder.
+struct Play {
+    std::string file;
+    std::shared_ptr<const PlaytestScript> script;  // read when the playing script is read
+};
+
+using ScriptCommand =
+    std::variant<WaitTime, WaitUntil, Click, InputAction, Send, SetPref, DeletePref, SetField,
+                 Relaunch, Expect, Print, Drive, Screenshot, Play>;
 
 struct ScriptStep {
     int line = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ScriptProbe.h"
 #include "engine/input/HudControl.h"
 #include "engine/input/Input.h"
@@ -270,6 +273,18 @@ TEST(PlaytestRunner, StopsAtTheFirstFailure) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->where, "t.play:1");
     EXPECT_FALSE(g.probe().Done);
+}
+
+TEST(PlaytestRunner, PlaysAnotherScriptInPlaceAndNamesItsFailingLine) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "runner_play";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "moves.play") << "send Canvas Finish\nexpect frame == 0\n";
+    std::ofstream(dir / "main.play") << "wait 1 frame\nplay moves.play\nsend Canvas Never\n";
+    ScriptedGame g;
+    const auto failure = g.runner.run(loadPlaytest(dir / "main.play"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->where, (dir / "moves.play").string() + ":2");
+    EXPECT_TRUE(g.probe().Done);  // the played script's first line ran
 }
 
 TEST(PlaytestRunner, ClicksButtons) {

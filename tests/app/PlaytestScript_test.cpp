@@ -465,5 +465,61 @@ TEST(PlaytestScript, LoadsAFileOrSaysItCannot) {
     }
 }
 
+// A folder of scripts that play one another, written fresh for each test.
+class PlayedScripts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) / "played";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "moves");
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return (dir_ / name).string();
+    }
+    std::vector<std::string> problemsOf(const std::string& file) {
+        try {
+            loadPlaytest(file);
+        } catch (const ScriptError& e) {
+            return e.problems();
+        }
+        return {};
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(PlayedScripts, ReadsThePlayedScriptFromThePlayingScriptsFolder) {
+    write("moves/drive.play", "wait 1\nclick Hud/Hook\n");
+    const PlaytestScript script =
+        loadPlaytest(write("main.play", "wait 2\nplay moves/drive.play\n"));
+    ASSERT_EQ(script.steps.size(), 2u);
+    const Play& play = std::get<Play>(script.steps[1].command);
+    ASSERT_TRUE(play.script);
+    EXPECT_EQ(play.script->file, (dir_ / "moves/drive.play").string());
+    ASSERT_EQ(play.script->steps.size(), 2u);
+    EXPECT_EQ(std::get<Click>(play.script->steps[1].command).path, "Hud/Hook");
+}
+
+TEST_F(PlayedScripts, NamesWhatIsWrongWithAPlayedScript) {
+    write("bad.play", "wait 1\njump\n");
+    write("options.play", "#! --seed 3\nwait 1\n");
+    write("self.play", "play self.play\n");
+    const struct {
+        std::string line;
+        std::string problem;
+    } cases[] = {
+        {"play missing.play", "main.play:1: cannot read the script"},
+        {"play bad.play", "bad.play:2: unknown command \"jump\""},
+        {"play options.play", "sets run options (#!)"},
+        {"play self.play", "nests more than 8 scripts deep"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> problems = problemsOf(write("main.play", c.line + "\n"));
+        ASSERT_FALSE(problems.empty()) << c.line;
+        EXPECT_NE(problems.front().find(c.problem), std::string::npos)
+            << c.line << " -> " << problems.front();
+    }
+}
+
 }  // namespace
 }  // namespace offroad
