@@ -16,6 +16,8 @@
 #include "client/GameWindow.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/flow/CanvasScaleRule.h"
 
 namespace offroad {
 namespace {
@@ -58,8 +60,48 @@ bool differs(const Vec3& a, const Vec3& b) {
     return glm::length(a - b) > 0.08f;
 }
 
+// Wider than 2:1, as many phones are: the canvas scale rule's second branch.
+constexpr glm::ivec2 kResized{1280, 560};
+
 // What the canvas held when a picture was taken: each object's rectangle by path.
 using Layout = std::map<std::string, ScreenRect>;
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The driving controls a thumb reaches for: none may lie over another, and only the steering
+// of the chosen kind shows (the on-screen wheel, a new player's default).
+void expectHudControlsApart(const Layout& layout) {
+    const std::string hud = "GameCanvas/InGame/DrivingHud/";
+    EXPECT_FALSE(layout.contains(hud + "LeftP")) << "arrows shown beside the wheel";
+    EXPECT_FALSE(layout.contains(hud + "RightP")) << "arrows shown beside the wheel";
+    const char* controls[] = {"SteeringWheelP",
+                              "GearShifter/HighSlot",
+                              "GearShifter/NormalSlot",
+                              "GearShifter/ReverseSlot",
+                              "GasP",
+                              "BrakeP",
+                              "handBP",
+                              "BoostP",
+                              "HookButton",
+                              "ViewButton",
+                              "LockButton"};
+    std::vector<std::pair<std::string, ScreenRect>> shown;
+    for (const char* name : controls) {
+        auto it = layout.find(hud + name);
+        ASSERT_NE(it, layout.end()) << name << " is not on the canvas";
+        shown.emplace_back(name, it->second);
+    }
+    auto pause = layout.find("GameCanvas/InGame/PauseButton");
+    ASSERT_NE(pause, layout.end());
+    shown.emplace_back("PauseButton", pause->second);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+                << shown[i].first << " lies over " << shown[j].first;
+    }
+}
 
 class WindowScreenshots : public ::testing::Test {
   protected:
@@ -81,6 +123,9 @@ class WindowScreenshots : public ::testing::Test {
             for (const CanvasNode& node : window.canvas()) {
                 if (node.object) layout[node.object->path()] = node.rect;
             }
+            if (GameObject* canvas = rt.find("GameCanvas"))
+                scaleFactors[file] = canvas->getComponent<CanvasScaler>()->scaleFactor;
+            if (file == "inspector.png") window.resize(kResized.x, kResized.y);
             return problem;
         };
         RunOptions o;
@@ -104,6 +149,8 @@ class WindowScreenshots : public ::testing::Test {
     }
 
     std::map<std::string, Layout> layouts;
+    // The level canvas's scale factor when each picture was taken.
+    std::map<std::string, float> scaleFactors;
 };
 
 TEST_F(WindowScreenshots, WhatAPersonSees) {
@@ -145,6 +192,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.3f);
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
+        expectHudControlsApart(layouts["level.png"]);
     }
     {
         SCOPED_TRACE("pause panel");
@@ -162,6 +210,28 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         const ScreenRect screen{{0, 0}, {1280, 720}};
         EXPECT_TRUE(gas == l.end() || !screen.contains(gas->second.center()))
             << "the HUD shows over the panel";
+    }
+    {
+        SCOPED_TRACE("resized mid-level");
+        const Picture p = Picture::load("resized.png");
+        ASSERT_EQ(p.width, kResized.x);
+        ASSERT_EQ(p.height, kResized.y);
+        EXPECT_NEAR(scaleFactors["resized.png"], canvasScaleFactor(kResized.x, kResized.y), 1e-4);
+        EXPECT_NE(scaleFactors["resized.png"], scaleFactors["level.png"]);
+        // The HUD's corners follow the new screen: every control is whole on it and shows.
+        const Layout& l = layouts["resized.png"];
+        const ScreenRect screen{{0, 0}, {float(kResized.x), float(kResized.y)}};
+        for (const char* path :
+             {"GameCanvas/InGame/DrivingHud/GasP", "GameCanvas/InGame/DrivingHud/BrakeP",
+              "GameCanvas/InGame/DrivingHud/SteeringWheelP",
+              "GameCanvas/InGame/DrivingHud/ViewButton"}) {
+            SCOPED_TRACE(path);
+            auto it = l.find(path);
+            ASSERT_NE(it, l.end());
+            EXPECT_TRUE(screen.contains(it->second.min) && screen.contains(it->second.max));
+            expectShows(p, l, path);
+        }
+        expectHudControlsApart(l);
     }
     {
         SCOPED_TRACE("inspector");
