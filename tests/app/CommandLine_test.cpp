@@ -272,7 +272,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print, drive or screenshot\n");
+            "set, delete, relaunch, expect, print, drive, screenshot or play\n");
     EXPECT_EQ(o.out, "");
 }
 
