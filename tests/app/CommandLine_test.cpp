@@ -167,7 +167,10 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, play, check, prefs or terrain"},
+        {{}, 2, "name a command: run, play, check, prefs, terrain, feel or career"},
+        {{"career", "--content", content, "--jobs", "0"}, 2, "--jobs"},
+        {{"career", "--content", content}, 3, "no \"Menu\" scene with a MainMenuEngine"},
+        {{"career", "--from", "99"}, 2, "no mission of the career has the progress code 99"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
