@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,7 +166,8 @@ class Runtime {
     std::unique_ptr<SceneManager> scenes_;
 
     std::uint64_t nextId_ = 1;
-    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    // Every object, in no order; an object knows its slot, so a free swaps the last one in.
+    std::vector<std::unique_ptr<GameObject>> objects_;
     // Root objects in order; a removed root leaves a hole (null) until the holes are half of
     // the list, so destroying many objects does not shift the list once for each.
     std::vector<Transform*> roots_;
@@ -176,7 +178,9 @@ class Runtime {
             return a->id() < b->id();
         }
     };
-    using Bucket = std::set<GameObject*, ByCreation>;
+    // Keyed by id, not by the object: adding never reads another object's memory, which for a
+    // large scene is a cache miss at every step of the tree.
+    using Bucket = GameObject::IndexBucket;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -186,6 +190,9 @@ class Runtime {
     using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>>;
     Index byName_;
     Index byTag_;  // every object has a tag: the default one is not worth a bucket
+    // Buckets left empty stay until they are half of all (a scene of unique names would
+    // otherwise hash each name once more on every destroy).
+    std::size_t emptyBuckets_ = 0;
     std::vector<GameObject*> templates_;
     std::vector<Component*> behaviours_;  // creation order; holes are compacted at frame end
     bool behavioursHaveHoles_ = false;
@@ -238,7 +245,8 @@ template <class T>
 T* Runtime::findObjectOfType() const {
     T* best = nullptr;
     std::uint64_t bestId = UINT64_MAX;
-    for (const auto& [ptr, owned] : objects_) {
+    for (const auto& owned : objects_) {
+        const GameObject* ptr = owned.get();
         if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy() ||
             ptr->id() > bestId)
             continue;
@@ -253,7 +261,8 @@ T* Runtime::findObjectOfType() const {
 template <class T>
 std::vector<T*> Runtime::findObjectsOfType() const {
     std::vector<std::pair<std::uint64_t, T*>> found;
-    for (const auto& [ptr, owned] : objects_) {
+    for (const auto& owned : objects_) {
+        const GameObject* ptr = owned.get();
         if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy()) continue;
         for (T* c : ptr->template getComponents<T>())
             found.emplace_back(ptr->id(), c);
