@@ -202,6 +202,8 @@ void Runtime::componentAdded(Component& component) {
     GameObject& owner = component.gameObject();
     if (owner.isTemplate() || !component.isBehaviour()) return;
     behaviours_.push_back(&component);
+    component.addedOrder_ = nextAddedOrder_++;
+    byType_[typeid(component)].push_back(&component);
     if (batchDepth_ > 0) {
         pendingWake_.push_back(&component);
     } else {
@@ -392,6 +394,8 @@ void Runtime::processDestroys() {
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
     std::erase_if(behaviours_, isFreed);
+    for (auto& [type, members] : byType_)
+        std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {
         auto& list = c->gameObject().components_;
         std::erase_if(list,
