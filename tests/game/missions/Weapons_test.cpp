@@ -34,20 +34,22 @@ int countRoots(const Runtime& rt, std::string_view name) {
     return n;
 }
 
-TEST(TurretAimTest, LeadsByOneSecondAlongTheWayTheTargetFaces) {
+// The gun stands 60 m from the target: a round is 0.2 s on its way.
+TEST(TurretAimTest, LeadsByTheRoundsFlightAlongTheWayTheTargetFaces) {
     struct Case {
         const char* name;
         Vec3 forward, velocity, expected;
     };
     const Case cases[] = {
         {"standing still", {0, 0, 1}, {0, 0, 0}, {10, 0, 20}},
-        {"driving forward at 15", {0, 0, 1}, {0, 0, 15}, {10, 0, 35}},
-        {"sliding sideways at 5, facing forward", {0, 0, 1}, {5, 0, 0}, {10, 0, 25}},
-        {"reversing at 4", {0, 0, 1}, {0, 0, -4}, {10, 0, 24}},
+        {"driving forward at 15", {0, 0, 1}, {0, 0, 15}, {10, 0, 23}},
+        {"sliding sideways at 5, facing forward", {0, 0, 1}, {5, 0, 0}, {10, 0, 21}},
+        {"reversing at 4", {0, 0, 1}, {0, 0, -4}, {10, 0, 20.8f}},
     };
+    const Vec3 gun{70, 0, 20};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Vec3 aim = Turret::aimPoint({10, 0, 20}, c.forward, c.velocity);
+        const Vec3 aim = Turret::aimPoint(gun, {10, 0, 20}, c.forward, c.velocity);
         EXPECT_NEAR(glm::distance(aim, c.expected), 0, 1e-4f);
     }
 }
