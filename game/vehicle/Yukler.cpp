@@ -6,6 +6,7 @@
 #include "engine/scene/TypeRegistration.h"
 #include "game/camera/Kamera.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "game/missions/Bullet.h"
 
 namespace offroad {
 
@@ -26,6 +27,9 @@ void Yukler::onCollisionEnter(const Collision& collision) {
                           gameObject().name() + " touched " + root.gameObject().tag());
     Transform* group = transform().parent();
     if (root.gameObject().compareTag("Player") || !group || !group->parent()) return;
+    // A round that strikes a crate is a hit on the vehicle (it costs a point of damage); a 50 g
+    // bullet does not knock a crate off the bed.
+    if (collision.gameObject().getComponent<Bullet>()) return;
     loseLoad(*group);
 }
 
