@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -258,6 +259,17 @@ TEST_F(MissileLauncherTest, AMissileSpeedsUpTowardsFiftyAlongItsNose) {
     const float covered = glm::distance(m.position(), start);
     // Integrating 50 (1 − e^−t) over the first second gives about 18 units.
     EXPECT_NEAR(covered, 18.4f, 2.0f);
+}
+
+TEST_F(MissileLauncherTest, AMissileFliesWhereItsLauncherFaces) {
+    launcher->Count = 1;
+    launcher->transform().setRotation(math::lookRotation({1, 0, 0}));
+    rt.sendMessage(launcher->gameObject(), "Fire");
+    Transform& m = launcher->transform().child(2);
+    const Vec3 start = m.position();
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
+    const Vec3 flown = glm::normalize(m.position() - start);
+    EXPECT_GT(flown.x, std::cos(glm::radians(6.0f))) << "within its weave of the launcher's nose";
 }
 
 TEST_F(MissileLauncherTest, ALauncherWithoutLaunchPointsLogsAndFiresNothing) {
