@@ -13,6 +13,10 @@ class Runtime;
 // directly to measure the gameplay alone, without the physics and the runtime around it.
 std::vector<Component*> gameplayComponents(const Runtime& runtime);
 
+// Loads one mission of a career scene of the built-in content ("Level2.json"), as the level
+// opens it from the menu: the state chosen, in career mode.
+void loadMission(Runtime& runtime, const char* sceneFile, int levelState);
+
 // One frame of those components alone: a physics step's worth of step work, then the frame's
 // callbacks.
 void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay);

@@ -8,14 +8,10 @@
 
 #include "bench/Gameplay.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "game/missions/Bullet.h"
 #include "game/vehicle/CarDamage.h"
 #include "game/vehicle/Yukler.h"
@@ -33,12 +29,7 @@ struct Convoy {
     std::vector<Component*> gameplay;
 
     Convoy() {
-        const std::filesystem::path content(OFFROAD_CONTENT_DIR);
-        rt.layers().setName(8, "Vehicle");
-        rt.scenes().setContentRoot(content);
-        rt.prefs().setInt("LevelState", kConvoy);
-        rt.prefs().setInt("GameMode", 0);
-        SceneLoader(rt, content).loadFile(content / "scenes" / "Level4.json");
+        loadMission(rt, "Level4.json", kConvoy);
         rt.require("GameCanvas/CarDamage").getComponent<CarDamage>()->CarDamages = 1e6f;
         // Gas straight up road 0 from the yard into the zone, then off the gas with the
         // handbrake on: the truck rolls to a stop under the gun.
