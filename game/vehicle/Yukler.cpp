@@ -1,5 +1,6 @@
 #include "game/vehicle/Yukler.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -26,6 +27,9 @@ void Yukler::onCollisionEnter(const Collision& collision) {
                           gameObject().name() + " touched " + root.gameObject().tag());
     Transform* group = transform().parent();
     if (root.gameObject().compareTag("Player") || !group || !group->parent()) return;
+    // What carries the load (a trailer hauled behind the vehicle, its boards, the other pieces)
+    // is no more a loss than the vehicle's own bed.
+    if (collision.collider->transform().isChildOf(*group->parent())) return;
     loseLoad(*group);
 }
 
