@@ -29,7 +29,9 @@ void Yukler::onCollisionEnter(const Collision& collision) {
     if (root.gameObject().compareTag("Player") || !group || !group->parent()) return;
     // What carries the load (a trailer hauled behind the vehicle, its boards, the other pieces)
     // is no more a loss than the vehicle's own bed.
-    if (collision.collider->transform().isChildOf(*group->parent())) return;
+    const Transform& carrier = *group->parent();
+    const Transform& touched = collision.collider->transform();
+    if (&touched == &carrier || touched.isChildOf(carrier)) return;
     loseLoad(*group);
 }
 
