@@ -6,14 +6,10 @@
 
 #include "bench/Gameplay.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "game/vehicle/Yukler.h"
 
 namespace offroad {
@@ -27,12 +23,7 @@ struct TrailerDrop {
     std::vector<Component*> gameplay;
 
     TrailerDrop() {
-        const std::filesystem::path content(OFFROAD_CONTENT_DIR);
-        rt.layers().setName(8, "Vehicle");
-        rt.scenes().setContentRoot(content);
-        rt.prefs().setInt("LevelState", kTrailerDrop);
-        rt.prefs().setInt("GameMode", 0);
-        SceneLoader(rt, content).loadFile(content / "scenes" / "Level3.json");
+        loadMission(rt, "Level3", kTrailerDrop);
         // Half gas straight ahead: the truck rolls into the drop point, the cut hitches the
         // trailer behind it four seconds later, and it sets off up the cutting with the load.
         rt.service<Input>().setAxis("Vertical", 0.5f);
