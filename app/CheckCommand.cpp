@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <set>
 
+#include "app/CareerPlan.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/MissionStartCheck.h"
 #include "app/RouteCheck.h"
 #include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
@@ -228,7 +230,8 @@ const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
         {"json", checkJsonSyntax},           {"scenes", checkScenes},
         {"settings", checkSettings},         {"terrains", checkTerrains},
-        {"localisation", checkLocalisation},
+        {"localisation", checkLocalisation}, {"career", checkCareer},
+        {"missions", checkMissionStarts},
     };
     return checks;
 }

@@ -167,7 +167,10 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, play, check, prefs or terrain"},
+        {{}, 2, "name a command: run, play, check, prefs, terrain, feel or career"},
+        {{"career", "--content", content, "--jobs", "0"}, 2, "--jobs"},
+        {{"career", "--content", content}, 3, "no \"Menu\" scene with a MainMenuEngine"},
+        {{"career", "--from", "99"}, 2, "no mission of the career has the progress code 99"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -272,7 +275,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print, drive or screenshot\n");
+            "set, delete, relaunch, expect, print, drive, screenshot or play\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -370,8 +373,9 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " +
-                               root.string() + " is sound, 0 warnings"))
+    EXPECT_TRUE(
+        has(o.out, "check (json, scenes, settings, terrains, localisation, career, missions): " +
+                       root.string() + " is sound, 0 warnings"))
         << o.out;
 }
 
@@ -478,8 +482,8 @@ TEST_F(CommandLineTest, TerrainMakesTheFileAndCheckKeepsItInStep) {
         << o.err;
 }
 
-// The routes of a level's mission states: a state with mission content and no route is worth a
-// warning; a route without waypoints, or one that runs under or off the ground, is a fault.
+// The routes of a level's mission states: a state with mission content and no route, a route
+// without waypoints, or one that runs under or off the ground, is a fault.
 TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
     fs::create_directories(root / "terrains");
     terrainfile::write(root / "terrains/Flat.terrain",
@@ -498,8 +502,7 @@ TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 1);
     const std::string menu = (root / "scenes/Menu.json").string() + ": States/";
-    EXPECT_TRUE(has(o.out, "warning: " + menu + "State0: holds mission content but no AutoRoute"))
-        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State0: holds mission content but no AutoRoute")) << o.out;
     EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Underground: waypoint at (0.0, 1.0, 20.0) is "
                                   "1.00 m under the terrain"))
         << o.out;
@@ -510,7 +513,61 @@ TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
         << o.out;
     EXPECT_FALSE(has(o.out, "OnTheRoad")) << o.out;
     EXPECT_FALSE(has(o.out, "State3")) << o.out;
-    EXPECT_TRUE(has(o.out, "3 problems and 1 warnings")) << o.out;
+    EXPECT_TRUE(has(o.out, "4 problems and 0 warnings")) << o.out;
+}
+
+// The career as the menu lists it: each button opens when the mission before it is won, and
+// each mission it opens has its state, its vehicle and the moves that win it, and starts without
+// looking up anything the scene lacks (the stopwatch's "Sayacs" here).
+TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
+    write("build.json", R"({ "scenes": [
+        { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
+        { "name": "Level2", "file": "scenes/Level2.json", "buildIndex": 2 },
+        { "name": "Menu", "file": "scenes/Menu.json", "buildIndex": 8 } ] })");
+    const auto button = [](const std::string& name, int state) {
+        return R"({ "name": ")" + name + R"(", "components": [ { "type": "Button", "onClick": [
+            { "target": "MainMenu", "message": "SetState", "argument": )" +
+               std::to_string(state) + R"( },
+            { "target": "MainMenu", "message": "SetLevel", "argument": 2 } ] } ] })";
+    };
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [
+        { "name": "MainMenu", "components": [ { "type": "MainMenuEngine",
+          "LevelList": ["List/Page0/A", "List/Page1/B", "List/Page1/C"], "LevelReqs": [0, 20, 99],
+          "FreeCarList": [0, 5, 0] } ] },
+        { "name": "List", "children": [ { "name": "Page0", "children": [ )" +
+                                  button("A", 0) + R"( ] },
+          { "name": "Page1", "children": [ )" +
+                                  button("B", 1) + ", " + button("C", 2) + R"( ] } ] } ] })");
+    write("scenes/Level2.json", R"({ "name": "Level2", "objects": [
+        { "name": "Flow", "components": [ { "type": "SelectStateAndCar", "States": "States",
+          "vehicles": "Vehicles", "MaxState": 1 } ] },
+        { "name": "States", "children": [
+          { "name": "State0", "children": [ { "name": "Finish",
+            "components": [ { "type": "ChallangeFinisher" } ] } ] },
+          { "name": "State1", "children": [ { "name": "Finish" } ] },
+          { "name": "State2", "children": [ { "name": "AutoRoute" } ] } ] },
+        { "name": "Vehicles", "children": [ { "name": "V0" } ] } ] })");
+    write("career/Level2_s0.play", "wait 1\n");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    const std::string menu = (root / "scenes/Menu.json").string() + ": ";
+    const std::string level = (root / "scenes/Level2.json").string() + ": ";
+    for (const std::string& line : {
+             menu + "LevelReqs[2]: List/Page1/C needs 21 (the code of the mission before it), "
+                    "not 99",
+             level + "vehicles: state 1 drives vehicle 1, which the holder lacks",
+             (root / "career/Level2_s1.play").string() +
+                 ": missing: the moves that win Level2 state 1",
+             "warning: " + level + "States/State2: no mission is built in this state yet",
+             level + "SelectStateAndCar.MaxState: is 1, but the menu's last mission here is "
+                     "state 2",
+             level + "vehicles: free-drive slot 1 drives vehicle 5, which the holder lacks",
+             level + "States/State0: starting the mission logged: States/State0/Finish "
+                     "(ChallangeFinisher) start: no active object named \"Sayacs\"",
+         })
+        EXPECT_TRUE(has(o.out, line)) << line << "\n" << o.out;
+    EXPECT_FALSE(has(o.out, "LevelReqs[1]")) << o.out;
+    EXPECT_FALSE(has(o.out, "Level2_s0")) << o.out;
 }
 
 // The level landscapes in the game's own content are what their descriptions make.
