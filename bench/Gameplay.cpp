@@ -68,13 +68,13 @@ void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay) {
         c->lateUpdate();
 }
 
-void loadMission(Runtime& runtime, const char* sceneFile, int levelState) {
+void loadMission(Runtime& runtime, const std::string& scene, int state) {
     const std::filesystem::path content(OFFROAD_CONTENT_DIR);
     runtime.layers().setName(8, "Vehicle");
     runtime.scenes().setContentRoot(content);
-    runtime.prefs().setInt("LevelState", levelState);
+    runtime.prefs().setInt("LevelState", state);
     runtime.prefs().setInt("GameMode", 0);
-    SceneLoader(runtime, content).loadFile(content / "scenes" / sceneFile);
+    SceneLoader(runtime, content).loadFile(content / "scenes" / (scene + ".json"));
 }
 
 }  // namespace offroad

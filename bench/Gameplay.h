@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace offroad {
@@ -13,9 +14,9 @@ class Runtime;
 // directly to measure the gameplay alone, without the physics and the runtime around it.
 std::vector<Component*> gameplayComponents(const Runtime& runtime);
 
-// Loads one mission of a career scene of the built-in content ("Level2.json"), as the level
-// opens it from the menu: the state chosen, in career mode.
-void loadMission(Runtime& runtime, const char* sceneFile, int levelState);
+// Loads a career level of the built-in content with one mission state chosen, as the level
+// starts when a player picks that mission.
+void loadMission(Runtime& runtime, const std::string& scene, int state);
 
 // One frame of those components alone: a physics step's worth of step work, then the frame's
 // callbacks.

@@ -29,7 +29,7 @@ struct Convoy {
     std::vector<Component*> gameplay;
 
     Convoy() {
-        loadMission(rt, "Level4.json", kConvoy);
+        loadMission(rt, "Level4", kConvoy);
         rt.require("GameCanvas/CarDamage").getComponent<CarDamage>()->CarDamages = 1e6f;
         // Gas straight up road 0 from the yard into the zone, then off the gas with the
         // handbrake on: the truck rolls to a stop under the gun.

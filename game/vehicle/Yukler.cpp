@@ -1,5 +1,6 @@
 #include "game/vehicle/Yukler.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
@@ -27,6 +28,11 @@ void Yukler::onCollisionEnter(const Collision& collision) {
                           gameObject().name() + " touched " + root.gameObject().tag());
     Transform* group = transform().parent();
     if (root.gameObject().compareTag("Player") || !group || !group->parent()) return;
+    // What carries the load (a trailer hauled behind the vehicle, its boards, the other pieces)
+    // is no more a loss than the vehicle's own bed.
+    const Transform& carrier = *group->parent();
+    const Transform& touched = collision.collider->transform();
+    if (&touched == &carrier || touched.isChildOf(carrier)) return;
     // A round that strikes a crate is a hit on the vehicle (it costs a point of damage); a 50 g
     // bullet does not knock a crate off the bed.
     if (collision.gameObject().getComponent<Bullet>()) return;

@@ -89,6 +89,26 @@ TEST_F(YuklerTest, ACrateThatReachesTheGroundLosesTheLoadOnce) {
     EXPECT_TRUE(level->GameFailed);
 }
 
+// A load on a trailer: the trailer is a body of its own, not the vehicle, and the crates rest on
+// its bed.
+TEST_F(YuklerTest, ALoadRidingOnATrailerIsKept) {
+    build(0);
+    rt.beginBatch();
+    GameObject& trailer = rt.createObject("Trailer");
+    trailer.transform().setPosition({0, 0.5f, -8});
+    trailer.addComponent<BoxCollider>().setSize({2, 1, 3});
+    trailer.addComponent<Rigidbody>().setMass(600);
+    rt.endBatch();
+    group->transform().setParent(&trailer.transform());
+    group->transform().setLocalPosition({0, 0, 0});
+    for (Rigidbody* c : crates)
+        c->transform().setLocalPosition({0, 0.95f, c->transform().localPosition().z});
+    rt.runFrames(test::framesFor(5, kFrame), kFrame);
+    EXPECT_EQ(group->transform().parent(), &trailer.transform());
+    EXPECT_FALSE(level->GameFailed);
+    EXPECT_TRUE(kamera->Inside);
+}
+
 // A turret's round fired into a crate from the side, with the damage bar it reports to.
 TEST_F(YuklerTest, ARoundThatStrikesACrateCostsDamageButKeepsTheLoad) {
     build(0);
