@@ -23,7 +23,7 @@ struct LogRiver {
     std::vector<Component*> gameplay;
 
     LogRiver() {
-        loadMission(rt, "Level2.json", kLogRiver);
+        loadMission(rt, "Level2", kLogRiver);
         // Half gas straight ahead: from its start the jeep reaches the ford in a few seconds.
         rt.service<Input>().setAxis("Vertical", 0.5f);
         rt.runFrames(600, kFrame);

@@ -27,15 +27,6 @@
 
 namespace offroad {
 
-void loadMission(Runtime& runtime, const char* sceneFile, int state) {
-    const std::filesystem::path content(OFFROAD_CONTENT_DIR);
-    runtime.layers().setName(8, "Vehicle");
-    runtime.scenes().setContentRoot(content);
-    runtime.prefs().setInt("LevelState", state);
-    runtime.prefs().setInt("GameMode", 0);
-    SceneLoader(runtime, content).loadFile(content / "scenes" / sceneFile);
-}
-
 namespace {
 bool isEngineComponent(const Component& c) {
     return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
@@ -75,6 +66,15 @@ void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay) {
         c->update();
     for (Component* c : gameplay)
         c->lateUpdate();
+}
+
+void loadMission(Runtime& runtime, const std::string& scene, int state) {
+    const std::filesystem::path content(OFFROAD_CONTENT_DIR);
+    runtime.layers().setName(8, "Vehicle");
+    runtime.scenes().setContentRoot(content);
+    runtime.prefs().setInt("LevelState", state);
+    runtime.prefs().setInt("GameMode", 0);
+    SceneLoader(runtime, content).loadFile(content / "scenes" / (scene + ".json"));
 }
 
 }  // namespace offroad

@@ -24,7 +24,7 @@ struct NightConvoy {
     float setupX = 0;
 
     NightConvoy() {
-        loadMission(rt, "Level5.json", kNightConvoy);
+        loadMission(rt, "Level5", kNightConvoy);
         // Full gas straight ahead: the swamp track runs east from the truck's start and the first
         // bog begins 110 m on.
         rt.service<Input>().setAxis("Vertical", 1.0f);
