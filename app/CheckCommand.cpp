@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/CareerPlan.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
 #include "app/RouteCheck.h"
@@ -228,7 +229,7 @@ const std::vector<ContentCheck>& contentChecks() {
     static const std::vector<ContentCheck> checks = {
         {"json", checkJsonSyntax},           {"scenes", checkScenes},
         {"settings", checkSettings},         {"terrains", checkTerrains},
-        {"localisation", checkLocalisation},
+        {"localisation", checkLocalisation}, {"career", checkCareer},
     };
     return checks;
 }

@@ -34,6 +34,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addPrefsCommand(app, io);
     addTerrainCommand(app, io);
     addFeelCommand(app, io);
+    addCareerCommand(app, io);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,6 +24,7 @@ void addCheckCommand(CLI::App& app, CommandIo& io);
 void addPrefsCommand(CLI::App& app, CommandIo& io);
 void addTerrainCommand(CLI::App& app, CommandIo& io);
 void addFeelCommand(CLI::App& app, CommandIo& io);
+void addCareerCommand(CLI::App& app, CommandIo& io);
 
 // The whole `offroad` command line; returns the process exit code.
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -64,8 +64,7 @@ void checkRoutes(const std::vector<GameObject*>& roots, const std::string& file,
             if (!state.transform().children().empty())
                 problems.push_back({file, state.path(),
                                     "holds mission content but no AutoRoute child with the "
-                                    "waypoints that win it",
-                                    true});
+                                    "waypoints that win it"});
             continue;
         }
         if (route->transform().children().empty())

@@ -10,9 +10,8 @@ namespace offroad {
 class GameObject;
 
 // The routes of a level scene's mission states, as `offroad check` reads them: every state
-// under "States" that holds mission content has an "AutoRoute" child (a warning for now, since
-// the missions are still being laid), each route has waypoints, and every waypoint stands on
-// or above a terrain of the scene. `roots` are the scene's top objects.
+// under "States" that holds mission content has an "AutoRoute" child, each route has
+// waypoints, and every waypoint stands on or above a terrain of the scene. `roots` are the scene's top objects.
 void checkRoutes(const std::vector<GameObject*>& roots, const std::string& file,
                  std::vector<ContentProblem>& problems);
 

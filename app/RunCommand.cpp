@@ -90,9 +90,8 @@ void runFor(Runtime& rt, const RunOptions& o) {
         rt.frame(frameTime);
 }
 
-// What a start of the app does before its first frame, on a runtime that plays on its store
-// already: seeds the random numbers, pretends the device, reads the content and loads the first
-// scene.
+}  // namespace
+
 ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
     rt.random().seed(o.conditions.effectiveSeed());
     o.conditions.device.applyTo(rt);
@@ -112,6 +111,8 @@ ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err) {
     }
     return ExitCode::Ok;
 }
+
+namespace {
 
 // The player quits and opens the app again. A fresh store is all the installation has, so it
 // carries over as it is; a store file is opened again, as a new start of the app reads it.

@@ -46,6 +46,11 @@ struct RunWindow {
     std::function<void(Runtime&, const RunOptions&)> play;
 };
 
+// What a start of the app does before its first frame, on a runtime that plays on its store
+// already: seeds the random numbers, pretends the device, reads the content and loads the first
+// scene. Problems go to `err`.
+ExitCode startGame(Runtime& rt, const RunOptions& o, std::ostream& err);
+
 // Plays the game as the options say; prints the event log to `out`, problems to `err`.
 ExitCode runGame(RunOptions o, std::ostream& out, std::ostream& err,
                  const RunWindow* window = nullptr);

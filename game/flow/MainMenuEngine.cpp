@@ -41,8 +41,6 @@ OFFROAD_REGISTER(MainMenuEngine, Component) {
 
 namespace {
 constexpr int kPages = 4;
-// The free-drive slots cycle through eleven positions, whatever the lengths of the lists.
-constexpr int kFreeSlots = 11;
 // Progress code of the finished tutorial.
 constexpr int kTutorialDone = 10;
 const Vec3 kButtonsAside{7000.0f, 0.0f, 0.0f};
@@ -53,14 +51,13 @@ struct SceneCloser {
     int nextScene;
 };
 constexpr SceneCloser kSceneClosers[] = {{10, 2}, {28, 3}, {39, 4}, {49, 5}};
+}  // namespace
 
-// Free slots 0 to 2 drive in build index 2, 3 to 6 in 3, 7 to 10 in 4.
-int freeLevelOf(int slot) {
+int MainMenuEngine::freeLevelOf(int slot) {
     if (slot <= 2) return 2;
     if (slot <= 6) return 3;
     return 4;
 }
-}  // namespace
 
 void MainMenuEngine::start() {
     PreferencesStore& prefs = runtime().prefs();

@@ -13,6 +13,11 @@ namespace offroad {
 class MainMenuEngine : public Component {
     OFFROAD_COMPONENT(MainMenuEngine)
   public:
+    // The free-drive slots cycle through eleven positions, whatever the lengths of the lists.
+    static constexpr int kFreeSlots = 11;
+    // Free slots 0 to 2 drive in build index 2, 3 to 6 in 3, 7 to 10 in 4.
+    static int freeLevelOf(int slot);
+
     // Child 0 is the level-list panel; its children 0 to 3 are the pages.
     Ref<Transform> List;
     std::vector<Ref<GameObject>> LevelList;

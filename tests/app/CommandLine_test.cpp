@@ -370,7 +370,7 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation): " +
+    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation, career): " +
                                root.string() + " is sound, 0 warnings"))
         << o.out;
 }
@@ -478,8 +478,8 @@ TEST_F(CommandLineTest, TerrainMakesTheFileAndCheckKeepsItInStep) {
         << o.err;
 }
 
-// The routes of a level's mission states: a state with mission content and no route is worth a
-// warning; a route without waypoints, or one that runs under or off the ground, is a fault.
+// The routes of a level's mission states: a state with mission content and no route, a route
+// without waypoints, or one that runs under or off the ground, is a fault.
 TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
     fs::create_directories(root / "terrains");
     terrainfile::write(root / "terrains/Flat.terrain",
@@ -498,8 +498,7 @@ TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 1);
     const std::string menu = (root / "scenes/Menu.json").string() + ": States/";
-    EXPECT_TRUE(has(o.out, "warning: " + menu + "State0: holds mission content but no AutoRoute"))
-        << o.out;
+    EXPECT_TRUE(has(o.out, menu + "State0: holds mission content but no AutoRoute")) << o.out;
     EXPECT_TRUE(has(o.out, menu + "State1/AutoRoute/Underground: waypoint at (0.0, 1.0, 20.0) is "
                                   "1.00 m under the terrain"))
         << o.out;
@@ -510,7 +509,57 @@ TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
         << o.out;
     EXPECT_FALSE(has(o.out, "OnTheRoad")) << o.out;
     EXPECT_FALSE(has(o.out, "State3")) << o.out;
-    EXPECT_TRUE(has(o.out, "3 problems and 1 warnings")) << o.out;
+    EXPECT_TRUE(has(o.out, "4 problems and 0 warnings")) << o.out;
+}
+
+// The career as the menu lists it: each button opens when the mission before it is won, and
+// each mission it opens has its state, its vehicle and the moves that win it.
+TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
+    write("build.json", R"({ "scenes": [
+        { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
+        { "name": "Level2", "file": "scenes/Level2.json", "buildIndex": 2 },
+        { "name": "Menu", "file": "scenes/Menu.json", "buildIndex": 8 } ] })");
+    const auto button = [](const std::string& name, int state) {
+        return R"({ "name": ")" + name + R"(", "components": [ { "type": "Button", "onClick": [
+            { "target": "MainMenu", "message": "SetState", "argument": )" +
+               std::to_string(state) + R"( },
+            { "target": "MainMenu", "message": "SetLevel", "argument": 2 } ] } ] })";
+    };
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [
+        { "name": "MainMenu", "components": [ { "type": "MainMenuEngine",
+          "LevelList": ["List/Page0/A", "List/Page1/B", "List/Page1/C"], "LevelReqs": [0, 20, 99],
+          "FreeCarList": [0, 5, 0] } ] },
+        { "name": "List", "children": [ { "name": "Page0", "children": [ )" +
+                                  button("A", 0) + R"( ] },
+          { "name": "Page1", "children": [ )" +
+                                  button("B", 1) + ", " + button("C", 2) + R"( ] } ] } ] })");
+    write("scenes/Level2.json", R"({ "name": "Level2", "objects": [
+        { "name": "Flow", "components": [ { "type": "SelectStateAndCar", "States": "States",
+          "vehicles": "Vehicles", "MaxState": 1 } ] },
+        { "name": "States", "children": [
+          { "name": "State0", "children": [ { "name": "Finish" } ] },
+          { "name": "State1", "children": [ { "name": "Finish" } ] },
+          { "name": "State2", "children": [ { "name": "AutoRoute" } ] } ] },
+        { "name": "Vehicles", "children": [ { "name": "V0" } ] } ] })");
+    write("career/Level2_s0.play", "wait 1\n");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    EXPECT_EQ(o.code, 1);
+    const std::string menu = (root / "scenes/Menu.json").string() + ": ";
+    const std::string level = (root / "scenes/Level2.json").string() + ": ";
+    for (const std::string& line : {
+             menu + "LevelReqs[2]: List/Page1/C needs 21 (the code of the mission before it), "
+                    "not 99",
+             level + "vehicles: state 1 drives vehicle 1, which the holder lacks",
+             (root / "career/Level2_s1.play").string() +
+                 ": missing: the moves that win Level2 state 1",
+             "warning: " + level + "States/State2: no mission is built in this state yet",
+             level + "SelectStateAndCar.MaxState: is 1, but the menu's last mission here is "
+                     "state 2",
+             level + "vehicles: free-drive slot 1 drives vehicle 5, which the holder lacks",
+         })
+        EXPECT_TRUE(has(o.out, line)) << line << "\n" << o.out;
+    EXPECT_FALSE(has(o.out, "LevelReqs[1]")) << o.out;
+    EXPECT_FALSE(has(o.out, "Level2_s0")) << o.out;
 }
 
 // The level landscapes in the game's own content are what their descriptions make.
