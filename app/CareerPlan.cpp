@@ -74,7 +74,8 @@ CareerMission missionOf(const SceneManager& scenes, const GameObject& button, in
             {{file, path, fmt::format("opens build index {}, which the build lacks", *level)}});
     }
     const Transform* page = button.transform().parent();
-    return {*level, scene->name, *state, path, page ? page->siblingIndex() : 0, requirement};
+    return {*level,     scene->name, scene->file, *state, path, page ? page->siblingIndex() : 0,
+            requirement};
 }
 
 // The menu scene and the level list its MainMenuEngine holds.

@@ -13,6 +13,7 @@ namespace offroad {
 struct CareerMission {
     int buildIndex = 0;
     std::string scene;
+    std::filesystem::path sceneFile;
     int state = 0;
     std::string button;  // the button's path in the menu scene
     int page = 0;        // the level list's page that holds the button

@@ -12,6 +12,7 @@
 #include "app/CareerPlan.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
+#include "app/MissionStartCheck.h"
 #include "app/RouteCheck.h"
 #include "app/TerrainContent.h"
 #include "engine/scene/Runtime.h"
@@ -230,6 +231,7 @@ const std::vector<ContentCheck>& contentChecks() {
         {"json", checkJsonSyntax},           {"scenes", checkScenes},
         {"settings", checkSettings},         {"terrains", checkTerrains},
         {"localisation", checkLocalisation}, {"career", checkCareer},
+        {"missions", checkMissionStarts},
     };
     return checks;
 }

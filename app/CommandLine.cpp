@@ -48,7 +48,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return toInt(ExitCode::Failed);
     }
     if (app.get_subcommands().empty()) {
-        err << "offroad: name a command: run, play, check, prefs or terrain (see offroad --help)\n";
+        err << "offroad: name a command: run, play, check, prefs, terrain, feel or career (see offroad --help)\n";
         return toInt(ExitCode::Usage);
     }
     return toInt(io.result);

@@ -167,7 +167,10 @@ TEST_F(CommandLineTest, ExitCodesSayWhatWentWrong) {
         const char* err;
     };
     const Case cases[] = {
-        {{}, 2, "name a command: run, play, check, prefs or terrain"},
+        {{}, 2, "name a command: run, play, check, prefs, terrain, feel or career"},
+        {{"career", "--content", content, "--jobs", "0"}, 2, "--jobs"},
+        {{"career", "--content", content}, 3, "no \"Menu\" scene with a MainMenuEngine"},
+        {{"career", "--from", "99"}, 2, "no mission of the career has the progress code 99"},
         {{"fly"}, 2, "not expected: fly"},
         {{"prefs"}, 2, "name what to do"},
         {{"run", "--content", content, "--fresh", "--scene", "Nowhere"},
@@ -272,7 +275,7 @@ TEST_F(CommandLineTest, ABadScriptIsAUsageErrorBeforeAnythingRuns) {
         o.err,
         script +
             ":2: unknown command \"wiat\"; expected wait, click, press, release, hold, tap, send, "
-            "set, delete, relaunch, expect, print, drive or screenshot\n");
+            "set, delete, relaunch, expect, print, drive, screenshot or play\n");
     EXPECT_EQ(o.out, "");
 }
 
@@ -370,8 +373,9 @@ TEST_F(CommandLineTest, RelaunchStartsAgainOnTheSameStore) {
 TEST_F(CommandLineTest, CheckPassesSoundContent) {
     const Outcome o = offroad({"check", "--content", root.string()});
     EXPECT_EQ(o.code, 0) << o.out;
-    EXPECT_TRUE(has(o.out, "check (json, scenes, settings, terrains, localisation, career): " +
-                               root.string() + " is sound, 0 warnings"))
+    EXPECT_TRUE(
+        has(o.out, "check (json, scenes, settings, terrains, localisation, career, missions): " +
+                       root.string() + " is sound, 0 warnings"))
         << o.out;
 }
 
@@ -513,7 +517,8 @@ TEST_F(CommandLineTest, CheckReadsEveryMissionStatesRoute) {
 }
 
 // The career as the menu lists it: each button opens when the mission before it is won, and
-// each mission it opens has its state, its vehicle and the moves that win it.
+// each mission it opens has its state, its vehicle and the moves that win it, and starts without
+// looking up anything the scene lacks (the stopwatch's "Sayacs" here).
 TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
     write("build.json", R"({ "scenes": [
         { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
@@ -537,7 +542,8 @@ TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
         { "name": "Flow", "components": [ { "type": "SelectStateAndCar", "States": "States",
           "vehicles": "Vehicles", "MaxState": 1 } ] },
         { "name": "States", "children": [
-          { "name": "State0", "children": [ { "name": "Finish" } ] },
+          { "name": "State0", "children": [ { "name": "Finish",
+            "components": [ { "type": "ChallangeFinisher" } ] } ] },
           { "name": "State1", "children": [ { "name": "Finish" } ] },
           { "name": "State2", "children": [ { "name": "AutoRoute" } ] } ] },
         { "name": "Vehicles", "children": [ { "name": "V0" } ] } ] })");
@@ -556,6 +562,8 @@ TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
              level + "SelectStateAndCar.MaxState: is 1, but the menu's last mission here is "
                      "state 2",
              level + "vehicles: free-drive slot 1 drives vehicle 5, which the holder lacks",
+             level + "States/State0: starting the mission logged: States/State0/Finish "
+                     "(ChallangeFinisher) start: no active object named \"Sayacs\"",
          })
         EXPECT_TRUE(has(o.out, line)) << line << "\n" << o.out;
     EXPECT_FALSE(has(o.out, "LevelReqs[1]")) << o.out;

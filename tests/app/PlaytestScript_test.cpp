@@ -469,7 +469,10 @@ TEST(PlaytestScript, LoadsAFileOrSaysItCannot) {
 class PlayedScripts : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "played";
+        // Each test its own folder: ctest runs them side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ =
+            std::filesystem::path(::testing::TempDir()) / (std::string("played_") + info->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "moves");
     }
