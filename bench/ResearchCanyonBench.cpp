@@ -1,8 +1,9 @@
 // Frames of the research canyon's heaviest missions on the real scene and its terrain: the trailer
 // drop (of the first five), with the truck hauling the delivered trailer and its loose crates up
 // the cutting, and the mud sampling (of the last five), with the ATV churning through the first
-// bog while its tyres throw mud lumps. The gameplay alone (every game component of the level as
-// the frame would call it) and the whole frame with physics.
+// bog while its tyres throw mud lumps (a fixed number of frames, the 8 s the ride through it
+// takes, since after that the ATV is out of the mud). The gameplay alone (every game component of
+// the level as the frame would call it) and the whole frame with physics.
 #include <benchmark/benchmark.h>
 
 #include "bench/Gameplay.h"
@@ -11,6 +12,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Runtime.h"
+#include "game/flow/PauseResumeMenu.h"
 #include "game/vehicle/TekerScripti.h"
 #include "game/vehicle/Yukler.h"
 
@@ -20,7 +22,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kTrailerDrop = 1;
 constexpr int kMudSampling = 8;
-constexpr float kBogEdgeX = 108;  // the first bog spans x 102-138 on the ATV's line
+constexpr float kBogEdgeX = 104;  // the first bog spans x 102-138 on the ATV's line
+constexpr int kFramesThroughTheBog = 480;
 
 struct TrailerDrop {
     Runtime rt;
@@ -62,16 +65,12 @@ struct MudSampling {
 
     MudSampling() {
         loadMission(rt, "Level3", kMudSampling);
-        // Gas straight ahead: the ATV, which waits facing the first bog, rides into its mud;
-        // there it turns on full lock, circling in the mud for as long as the frames are
-        // measured, its tyres throwing lumps all the while.
-        Input& input = rt.service<Input>();
-        input.setAxis("Vertical", 0.6f);
+        // Gas straight ahead: the ATV, which waits facing the first bog, rides up to its edge;
+        // the whole-frame benchmark then plays the frames of its ride on through the mud.
+        rt.service<Input>().setAxis("Vertical", 0.6f);
         const GameObject& atv = *rt.find("Vehicles/Vehicle8");
         for (int frame = 0; frame < 3000 && atv.transform().position().x < kBogEdgeX; ++frame)
             rt.frame(kFrame);
-        input.setAxis("Horizontal", 1.0f);
-        rt.runFrames(300, kFrame);
         gameplay = gameplayComponents(rt);
     }
 
@@ -98,8 +97,12 @@ void BM_MudSamplingWholeFrame(benchmark::State& state) {
         level.rt.frame(kFrame);
     state.counters["objects"] = static_cast<double>(level.rt.objectCount());
     state.counters["tyresInMud"] = level.tyresInMud();
+    state.counters["failed"] = levelController(level.rt).GameFailed ? 1 : 0;
 }
-BENCHMARK(BM_MudSamplingWholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MudSamplingWholeFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFramesThroughTheBog)
+    ->Repetitions(5);
 
 }  // namespace
 }  // namespace offroad
