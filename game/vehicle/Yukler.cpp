@@ -7,6 +7,7 @@
 #include "engine/scene/TypeRegistration.h"
 #include "game/camera/Kamera.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "game/missions/Bullet.h"
 
 namespace offroad {
 
@@ -32,6 +33,9 @@ void Yukler::onCollisionEnter(const Collision& collision) {
     const Transform& carrier = *group->parent();
     const Transform& touched = collision.collider->transform();
     if (&touched == &carrier || touched.isChildOf(carrier)) return;
+    // A round that strikes a crate is a hit on the vehicle (it costs a point of damage); a 50 g
+    // bullet does not knock a crate off the bed.
+    if (collision.gameObject().getComponent<Bullet>()) return;
     loseLoad(*group);
 }
 
