@@ -63,7 +63,10 @@ void BM_ConvoyWholeFrame(benchmark::State& state) {
     std::size_t rounds = 0;
     for (auto _ : state) {
         level.rt.frame(kFrame);
+        // Counting walks every object: it would cost the frame a third again.
+        state.PauseTiming();
         rounds += level.rt.findObjectsOfType<Bullet>().size();
+        state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(level.rt.objectCount());
     state.counters["roundsInFlight"] =
@@ -110,8 +113,10 @@ void BM_BreakoutWholeFrame(benchmark::State& state) {
     std::size_t missiles = 0;
     for (auto _ : state) {
         level.rt.frame(kFrame);
+        state.PauseTiming();
         rounds += level.rt.findObjectsOfType<Bullet>().size();
         missiles += level.rt.findObjectsOfType<Missile>().size();
+        state.ResumeTiming();
     }
     const auto perFrame = [&](std::size_t n) {
         return static_cast<double>(n) / static_cast<double>(state.iterations());
