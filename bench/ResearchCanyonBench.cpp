@@ -1,5 +1,5 @@
 // A frame of the research canyon's trailer drop, the heaviest mission of its first five: the
-// real scene on its terrain, with the truck hauling the delivered trailer and its loose crates up
+// real scene on its terrain, with the truck hauling the delivered trailer and its loose crates down
 // the cutting. The gameplay alone (every game component of the level as the frame would call it)
 // and the whole frame with physics.
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ struct TrailerDrop {
     TrailerDrop() {
         loadMission(rt, "Level3", kTrailerDrop);
         // Half gas straight ahead: the truck rolls into the drop point, the cut hitches the
-        // trailer behind it four seconds later, and it sets off up the cutting with the load.
+        // trailer behind it four seconds later, and it sets off down the cutting with the load.
         rt.service<Input>().setAxis("Vertical", 0.5f);
         rt.runFrames(720, kFrame);
         gameplay = gameplayComponents(rt);
