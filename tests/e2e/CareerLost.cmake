@@ -6,7 +6,8 @@ file(REMOVE_RECURSE ${WORK})
 file(COPY ${CONTENT}/ DESTINATION ${WORK}/content)
 file(WRITE ${WORK}/content/career/Level2_s1.play
     "wait 1.5s\ndrive to States/State1/AutoRoute/WP4 speed 25 timeout 1\n")
-execute_process(COMMAND ${OFFROAD} career --content ${WORK}/content --scene Level2
+# The content is named from the working folder, as a user would type it.
+execute_process(COMMAND ${OFFROAD} career --content content --scene Level2 WORKING_DIRECTORY ${WORK}
     OUTPUT_VARIABLE out ERROR_VARIABLE progress RESULT_VARIABLE code)
 message("${out}")
 if(NOT code EQUAL 1)
