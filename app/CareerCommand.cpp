@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 struct CareerOptions {
     CareerSettings settings{builtInContent()};
     std::optional<int> from;
+    // Only the missions of this scene (from --from on, if given).
+    std::optional<std::string> scene;
     int jobs = 1;
     // Set for the processes `--jobs` starts: play the leg that begins at this mission and write
     // its results as JSON lines.
@@ -212,6 +214,42 @@ std::optional<std::size_t> missionWithCode(const CareerPlan& plan, int code) {
     return std::nullopt;
 }
 
+// The legs the options ask for: from the start, from a mission's code, or one scene's alone.
+std::optional<std::vector<CareerLeg>> chooseLegs(const CareerPlan& plan, const CareerOptions& o,
+                                                 std::ostream& err) {
+    std::optional<std::size_t> from = o.leg;
+    if (o.from) {
+        from = missionWithCode(plan, *o.from);
+        if (!from) {
+            err << fmt::format("offroad: no mission of the career has the progress code {}\n",
+                               *o.from);
+            return std::nullopt;
+        }
+    }
+    if (o.scene && !from) {
+        const auto first =
+            std::find_if(plan.missions.begin(), plan.missions.end(),
+                         [&](const CareerMission& m) { return m.scene == *o.scene; });
+        if (first == plan.missions.end()) {
+            err << fmt::format("offroad: no mission of the career is in a scene named \"{}\"\n",
+                               *o.scene);
+            return std::nullopt;
+        }
+        from = static_cast<std::size_t>(first - plan.missions.begin());
+    }
+    if (from.value_or(0) >= plan.missions.size()) {
+        err << "offroad: the career has no mission " << *from << '\n';
+        return std::nullopt;
+    }
+    std::vector<CareerLeg> legs = careerLegs(plan, from.value_or(0));
+    if (o.scene || o.leg) legs.resize(1);
+    if (o.scene && plan.missions[legs.front().first].scene != *o.scene) {
+        err << fmt::format("offroad: the mission of code {} is not in {}\n", *o.from, *o.scene);
+        return std::nullopt;
+    }
+    return legs;
+}
+
 ExitCode runCareer(const CareerOptions& o, std::ostream& out, std::ostream& err) {
     CareerPlan plan;
     try {
@@ -221,21 +259,9 @@ ExitCode runCareer(const CareerOptions& o, std::ostream& out, std::ostream& err)
             err << p.text() << '\n';
         return ExitCode::Content;
     }
-    std::size_t from = o.leg.value_or(0);
-    if (o.from) {
-        const auto found = missionWithCode(plan, *o.from);
-        if (!found) {
-            err << fmt::format("offroad: no mission of the career has the progress code {}\n",
-                               *o.from);
-            return ExitCode::Usage;
-        }
-        from = *found;
-    }
-    if (from >= plan.missions.size()) {
-        err << "offroad: the career has no mission " << from << '\n';
-        return ExitCode::Usage;
-    }
-    const std::vector<CareerLeg> legs = careerLegs(plan, from);
+    const std::optional<std::vector<CareerLeg>> chosen = chooseLegs(plan, o, err);
+    if (!chosen) return ExitCode::Usage;
+    const std::vector<CareerLeg>& legs = *chosen;
     auto tell = [&](std::size_t mission) { progress(plan, mission); };
     if (o.leg) {
         for (const MissionResult& r : playLeg(plan, legs.front(), o.settings, tell))
@@ -282,6 +308,7 @@ void addCareerCommand(CLI::App& app, CommandIo& io) {
                                  RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime))
         ->check(numberIn(RunLimits::kMinFrameTime, RunLimits::kMaxFrameTime, "seconds"));
     career->add_option("--from", o->from, "Start at the mission of this progress code (e.g. 34)");
+    career->add_option("--scene", o->scene, "Play only the missions of this scene (e.g. Level3)");
     career->add_option("--jobs", o->jobs, "Play this many scenes side by side, 1 to 64 (default 1)")
         ->check(numberIn(1, 64, "jobs", true));
     career->add_option("--leg", o->leg)->group("");

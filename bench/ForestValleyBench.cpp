@@ -5,14 +5,10 @@
 
 #include "bench/Gameplay.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 #include "game/world/RiverScript.h"
 #include "game/world/SwimmableObjects.h"
 
@@ -27,12 +23,7 @@ struct LogRiver {
     std::vector<Component*> gameplay;
 
     LogRiver() {
-        const std::filesystem::path content(OFFROAD_CONTENT_DIR);
-        rt.layers().setName(8, "Vehicle");
-        rt.scenes().setContentRoot(content);
-        rt.prefs().setInt("LevelState", kLogRiver);
-        rt.prefs().setInt("GameMode", 0);
-        SceneLoader(rt, content).loadFile(content / "scenes" / "Level2.json");
+        loadMission(rt, "Level2", kLogRiver);
         // Half gas straight ahead: from its start the jeep reaches the ford in a few seconds.
         rt.service<Input>().setAxis("Vertical", 0.5f);
         rt.runFrames(600, kFrame);

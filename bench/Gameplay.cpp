@@ -1,5 +1,7 @@
 #include "bench/Gameplay.h"
 
+#include <filesystem>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Clock.h"
@@ -8,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Terrain.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/platform/PreferencesStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
@@ -15,6 +18,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WaterSurface.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -61,6 +66,15 @@ void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay) {
         c->update();
     for (Component* c : gameplay)
         c->lateUpdate();
+}
+
+void loadMission(Runtime& runtime, const std::string& scene, int state) {
+    const std::filesystem::path content(OFFROAD_CONTENT_DIR);
+    runtime.layers().setName(8, "Vehicle");
+    runtime.scenes().setContentRoot(content);
+    runtime.prefs().setInt("LevelState", state);
+    runtime.prefs().setInt("GameMode", 0);
+    SceneLoader(runtime, content).loadFile(content / "scenes" / (scene + ".json"));
 }
 
 }  // namespace offroad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace offroad {
@@ -12,6 +13,10 @@ class Runtime;
 // is not one of the engine's parts (physics, looks, sound, UI). The frame benchmarks call these
 // directly to measure the gameplay alone, without the physics and the runtime around it.
 std::vector<Component*> gameplayComponents(const Runtime& runtime);
+
+// Loads a career level of the built-in content with one mission state chosen, as the level
+// starts when a player picks that mission.
+void loadMission(Runtime& runtime, const std::string& scene, int state);
 
 // One frame of those components alone: a physics step's worth of step work, then the frame's
 // callbacks.

@@ -22,6 +22,8 @@ class BigCannon : public Component {
     std::string FireSound;
 
     void Fire();
+    // Whether a shot now would fire: not while the cannon reloads.
+    bool loaded() const { return !FiredIt; }
 
     void awake() override;
     void update() override;

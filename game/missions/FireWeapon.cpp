@@ -2,6 +2,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistration.h"
+#include "game/missions/BigCannon.h"
 
 namespace offroad {
 
@@ -22,8 +23,14 @@ void FireWeapon::start() {
     Fire = Ref<GameObject>(*weapon);
 }
 
+// A cannon still reloading fires nothing, so the rock in its sights stays whole: a second press
+// must not clear a roadblock that only one shot was fired at.
 void FireWeapon::Fires() {
-    runtime().sendMessage(Fire.require(), "Fire");
+    GameObject& weapon = Fire.require();
+    const BigCannon* cannon = weapon.getComponent<BigCannon>();
+    const bool shoots = !cannon || cannon->loaded();
+    runtime().sendMessage(weapon, "Fire");
+    if (!shoots) return;
     if (GameObject* rock = Destroys.get()) runtime().sendMessage(*rock, "Explode");
 }
 

@@ -17,6 +17,12 @@ constexpr float kWeaveDegrees = 5;
 
 void Missile::awake() {
     runtime().destroy(gameObject(), kLifeSeconds);
+}
+
+// The launcher makes the missile a child of its own after the copy woke: read in `awake`, the
+// local yaw would still be the world yaw, and the missile would turn by the launcher's heading
+// a second time and fly off to the side of wherever the launcher points.
+void Missile::start() {
     Sapma = transform().localEulerAngles().y;
 }
 

@@ -14,6 +14,7 @@ class Missile : public Component {
     static constexpr float kLifeSeconds = 5;
 
     void awake() override;
+    void start() override;
     void update() override;
 
   private:

@@ -16,8 +16,10 @@ OFFROAD_REGISTER(Turret, Component) {
     t.field("myClip", &Turret::myClip);
 }
 
-Vec3 Turret::aimPoint(const Vec3& position, const Vec3& forward, const Vec3& velocity) {
-    return position + forward * glm::length(velocity);
+Vec3 Turret::aimPoint(const Vec3& gun, const Vec3& position, const Vec3& forward,
+                      const Vec3& velocity) {
+    const float flightSeconds = glm::distance(gun, position) / kRoundSpeed;
+    return position + forward * (glm::length(velocity) * flightSeconds);
 }
 
 // The mission's vehicle is switched on as the level starts, after the turret was made.
@@ -39,8 +41,9 @@ void Turret::update() {
     if (!Fire) return;
     const Rigidbody& aimed = target();
     const Transform& at = aimed.transform();
-    transform().lookAt(aimPoint(at.position(), at.forward(), aimed.velocity()));
-    runtime().instantiate(Bullet.require(), transform().position(), transform().rotation());
+    Transform& gun = transform();
+    gun.lookAt(aimPoint(gun.position(), at.position(), at.forward(), aimed.velocity()));
+    runtime().instantiate(Bullet.require(), gun.position(), gun.rotation());
     Fire = false;
     startRoutine(reload());
 }

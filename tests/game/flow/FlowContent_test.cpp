@@ -103,7 +103,7 @@ TEST_F(FlowContentTest, TheLastMissionOfEverySceneClosesItAndTheMenuGoesOn) {
         int page;
         int resumeScene;  // 0: the career is done
     };
-    const Case cases[] = {{1, 0, 0, 2}, {2, 8, 1, 3}, {3, 9, 2, 4}, {4, 9, 3, 5}, {5, 5, 0, 0}};
+    const Case cases[] = {{1, 0, 0, 2}, {2, 8, 1, 3}, {3, 9, 2, 4}, {4, 9, 3, 5}, {5, 6, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildIndex);
         enterMission(c.buildIndex, c.lastState);

@@ -5,10 +5,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
 #include "engine/vehicle/TestVehicle.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/flow/PauseResumeMenu.h"
+#include "game/missions/BigCannon.h"
 #include "game/missions/ElectirctyDisas.h"
 #include "game/missions/ExplodableRocks.h"
 #include "game/missions/ExplosionBig.h"
@@ -128,7 +130,8 @@ TEST_F(DisasterTest, TheBlastWarnsThenThrowsItsBodiesOnce) {
 class ExplodableRocksTest : public DisasterTest {
   protected:
     ExplodableRocksTest() {
-        rt.createObject("Gun", &v.root->transform()).setTag("Weapon");
+        gun = &rt.createObject("Gun", &v.root->transform());
+        gun->setTag("Weapon");
         GameObject& weaponFire = rt.createObject("WeaponFire");
         indicator = &rt.createObject("Aim", &weaponFire.transform());
         indicator->setActive(false);
@@ -136,22 +139,29 @@ class ExplodableRocksTest : public DisasterTest {
         aimer = &rt.createObject("Aimer").transform();
         aimer->setPosition({0, 2, 0});
         fragment = &crate({0.5f, 2, 21});
-        rt.beginBatch();
-        GameObject& o = rt.createObject("Rock");
-        o.transform().setPosition({0, 2, 20});
-        o.addComponent<BoxCollider>().setSize({3, 3, 1});
-        o.addComponent<MeshRenderer>();
-        o.addComponent<AudioSource>();
-        rock = &o.addComponent<ExplodableRocks>();
-        rock->Aimer = Ref<Transform>(*aimer);
-        rock->Distanc = 30;
+        rock = &makeRock("Rock", {0, 2, 20});
         rock->ExploParticle = Ref<GameObject>(rt.createTemplate("Dust"));
         rock->ExplosionForce = 200000;
         rock->Parts = {Ref<Rigidbody>(*fragment)};
-        rt.endBatch();
         rt.frame(kFrame);
     }
 
+    // A rock 3 m across that the aimer reaches within 30 m.
+    ExplodableRocks& makeRock(const char* name, const Vec3& at) {
+        rt.beginBatch();
+        GameObject& o = rt.createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>().setSize({3, 3, 1});
+        o.addComponent<MeshRenderer>();
+        o.addComponent<AudioSource>();
+        ExplodableRocks& made = o.addComponent<ExplodableRocks>();
+        made.Aimer = Ref<Transform>(*aimer);
+        made.Distanc = 30;
+        rt.endBatch();
+        return made;
+    }
+
+    GameObject* gun = nullptr;
     GameObject* indicator = nullptr;
     FireWeapon* fire = nullptr;
     Transform* aimer = nullptr;
@@ -210,6 +220,41 @@ TEST_F(ExplodableRocksTest, LookingAwayKeepsTheTargetAndTheNextShotBlowsItUp) {
     aimer->setRotation(math::lookRotation({0, 0, 1}));
     rt.runFrames(2, kFrame);
     EXPECT_FALSE(indicator->activeSelf()) << "a blown-up rock is aimed at no more";
+}
+
+TEST_F(ExplodableRocksTest, ASecondRockInRangeDoesNotPutOutTheLightOfTheOneInTheSights) {
+    GameObject& other = makeRock("OtherRock", {5, 2, 20}).gameObject();
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_EQ(fire->Destroys.get(), &rock->gameObject());
+    aimer->setRotation(math::lookRotation(glm::normalize(Vec3(5, 0, 20))));  // at the other
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_EQ(fire->Destroys.get(), &other);
+}
+
+TEST_F(ExplodableRocksTest, APressWhileTheCannonReloadsLeavesTheRockWhole) {
+    rt.beginBatch();
+    gun->addComponent<AudioSource>();
+    BigCannon& cannon = gun->addComponent<BigCannon>();
+    cannon.Namlu = Ref<Transform>(rt.createObject("Barrel", &gun->transform()).transform());
+    cannon.myParts = Ref<ParticleSystem>(gun->addComponent<ParticleSystem>());
+    rt.endBatch();
+    aimer->setRotation(math::lookRotation({0, -1, 0.2f}));  // the first shot at the floor
+    fire->Destroys = {};
+    rt.runFrames(2, kFrame);
+    fire->Fires();
+    aimer->setRotation(math::lookRotation({0, 0, 1}));
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
+    ASSERT_EQ(fire->Destroys.get(), &rock->gameObject());
+    fire->Fires();  // still reloading
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(rock->gameObject().getComponent<BoxCollider>()->enabled());
+    EXPECT_TRUE(fragment->isKinematic());
+    rt.runFrames(test::framesFor(3.2f, kFrame), kFrame);
+    fire->Fires();
+    rt.runFrames(3, kFrame);
+    EXPECT_FALSE(rock->gameObject().getComponent<BoxCollider>()->enabled());
 }
 
 TEST_F(DisasterTest, ARollingRockSetsOffWhatItStrikesOnlyWhenItIsNamedPatlat) {

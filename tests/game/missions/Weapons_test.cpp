@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioService.h"
@@ -34,20 +35,22 @@ int countRoots(const Runtime& rt, std::string_view name) {
     return n;
 }
 
-TEST(TurretAimTest, LeadsByOneSecondAlongTheWayTheTargetFaces) {
+// The gun stands 60 m from the target: a round is 0.2 s on its way.
+TEST(TurretAimTest, LeadsByTheRoundsFlightAlongTheWayTheTargetFaces) {
     struct Case {
         const char* name;
         Vec3 forward, velocity, expected;
     };
     const Case cases[] = {
         {"standing still", {0, 0, 1}, {0, 0, 0}, {10, 0, 20}},
-        {"driving forward at 15", {0, 0, 1}, {0, 0, 15}, {10, 0, 35}},
-        {"sliding sideways at 5, facing forward", {0, 0, 1}, {5, 0, 0}, {10, 0, 25}},
-        {"reversing at 4", {0, 0, 1}, {0, 0, -4}, {10, 0, 24}},
+        {"driving forward at 15", {0, 0, 1}, {0, 0, 15}, {10, 0, 23}},
+        {"sliding sideways at 5, facing forward", {0, 0, 1}, {5, 0, 0}, {10, 0, 21}},
+        {"reversing at 4", {0, 0, 1}, {0, 0, -4}, {10, 0, 20.8f}},
     };
+    const Vec3 gun{70, 0, 20};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Vec3 aim = Turret::aimPoint({10, 0, 20}, c.forward, c.velocity);
+        const Vec3 aim = Turret::aimPoint(gun, {10, 0, 20}, c.forward, c.velocity);
         EXPECT_NEAR(glm::distance(aim, c.expected), 0, 1e-4f);
     }
 }
@@ -256,6 +259,17 @@ TEST_F(MissileLauncherTest, AMissileSpeedsUpTowardsFiftyAlongItsNose) {
     const float covered = glm::distance(m.position(), start);
     // Integrating 50 (1 − e^−t) over the first second gives about 18 units.
     EXPECT_NEAR(covered, 18.4f, 2.0f);
+}
+
+TEST_F(MissileLauncherTest, AMissileFliesWhereItsLauncherFaces) {
+    launcher->Count = 1;
+    launcher->transform().setRotation(math::lookRotation({1, 0, 0}));
+    rt.sendMessage(launcher->gameObject(), "Fire");
+    Transform& m = launcher->transform().child(2);
+    const Vec3 start = m.position();
+    rt.runFrames(test::framesFor(1, kFrame), kFrame);
+    const Vec3 flown = glm::normalize(m.position() - start);
+    EXPECT_GT(flown.x, std::cos(glm::radians(6.0f))) << "within its weave of the launcher's nose";
 }
 
 TEST_F(MissileLauncherTest, ALauncherWithoutLaunchPointsLogsAndFiresNothing) {
