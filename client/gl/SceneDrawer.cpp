@@ -335,8 +335,8 @@ void SceneDrawer::drawTerrains(Runtime& runtime, const View& view) {
 
 // A software renderer sets up every triangle it is given, even those behind the camera, and the
 // terrain is most of the scene's triangles: only the patches that may show are drawn, the far
-// ones coarser (from a patch and a half away a cell covers few pixels), and patches side by
-// side at one level of detail in one call.
+// ones coarser (from two patch lengths away a cell covers few pixels; a narrow gully far off
+// loses some of its shape), and patches side by side at one level of detail in one call.
 void SceneDrawer::drawVisiblePatches(const CachedTerrain& terrain, const glm::mat4& model,
                                      const View& view) {
     placeLit(model, Color(1.0f), 1.0f);
@@ -347,7 +347,7 @@ void SceneDrawer::drawVisiblePatches(const CachedTerrain& terrain, const glm::ma
         if (outsideView(toClip, patch.min, patch.max)) continue;
         const float away = glm::distance(glm::clamp(eye, patch.min, patch.max), eye) /
                            std::max(terrain.patchLength, 1e-3f);
-        const int level = away < 1.5f ? 0 : away < 3.0f ? 1 : 2;
+        const int level = away < 2.0f ? 0 : away < 4.0f ? 1 : 2;
         byLevel[static_cast<std::size_t>(level)].push_back(
             &patch.levels[static_cast<std::size_t>(level)]);
     }
