@@ -422,7 +422,9 @@ void Runtime::freeObject(GameObject& object) {
     object.transform_->unlinkFromParent();
     if (object.template_) std::erase(templates_, &object);
     unindex(object);
+    // The list is whole again before the object goes: its components' destructors may look.
     const std::size_t slot = object.objectSlot_;
+    const std::unique_ptr<GameObject> owner = std::move(objects_[slot]);
     if (slot + 1 != objects_.size()) {
         objects_[slot] = std::move(objects_.back());
         objects_[slot]->objectSlot_ = slot;
