@@ -6,15 +6,11 @@
 
 #include "bench/Gameplay.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/PreferencesStore.h"
 #include "engine/scene/Runtime.h"
-#include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneManager.h"
 
 namespace offroad {
 namespace {
@@ -28,12 +24,7 @@ struct NightConvoy {
     float setupX = 0;
 
     NightConvoy() {
-        const std::filesystem::path content(OFFROAD_CONTENT_DIR);
-        rt.layers().setName(8, "Vehicle");
-        rt.scenes().setContentRoot(content);
-        rt.prefs().setInt("LevelState", kNightConvoy);
-        rt.prefs().setInt("GameMode", 0);
-        SceneLoader(rt, content).loadFile(content / "scenes" / "Level5.json");
+        loadMission(rt, "Level5", kNightConvoy);
         // Full gas straight ahead: the swamp track runs east from the truck's start and the first
         // bog begins 110 m on.
         rt.service<Input>().setAxis("Vertical", 1.0f);

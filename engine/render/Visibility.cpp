@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -16,14 +17,18 @@ void Visibility::add(Renderer& renderer) {
 void Visibility::visibilityPass() {
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     Camera* camera = Camera::main(runtime_);
+    // The objects in the order their first renderer came into view; the set only answers
+    // "seen already?", which a scan of the list made quadratic once hundreds of small renderers
+    // (mud stones on the tyres) were in view at once.
     std::vector<Ref<GameObject>> seen;
+    std::unordered_set<const GameObject*> known;
     for (const Ref<Renderer>& ref : renderers_) {
         Renderer& renderer = *ref.get();
         renderer.visible_ =
             camera && renderer.isActiveAndEnabled() && camera->sees(renderer.bounds());
         if (!renderer.visible_) continue;
         GameObject& object = renderer.gameObject();
-        if (std::find(seen.begin(), seen.end(), &object) == seen.end()) seen.emplace_back(object);
+        if (known.insert(&object).second) seen.emplace_back(object);
     }
     for (const Ref<GameObject>& object : seen) {
         if (object) tellComponents(*object.get());

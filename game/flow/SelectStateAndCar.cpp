@@ -17,10 +17,6 @@ OFFROAD_REGISTER(SelectStateAndCar, Component) {
 namespace {
 constexpr int kCareer = 0;
 constexpr int kFreeDrive = 1;
-
-void setChildActive(Transform& holder, int index, bool active) {
-    if (index < holder.childCount()) holder.child(index).gameObject().setActive(active);
-}
 }  // namespace
 
 void SelectStateAndCar::start() {
@@ -43,34 +39,48 @@ void SelectStateAndCar::start() {
     }
 }
 
+// The holder may keep more vehicles than the scene has states (free-drive-only vehicles): every
+// one but the chosen is put away.
 void SelectStateAndCar::selectMission() {
-    for (int i = 0; i < States->childCount(); ++i) {
-        const bool chosen = i == CurrentState;
-        States->child(i).gameObject().setActive(chosen);
-        setChildActive(*vehicles, i, chosen);
-    }
-    releaseVehicle(CurrentState, "mission state");
-}
-
-// No mission state stays active, so free drive has no trigger, event or finish.
-void SelectStateAndCar::selectFreeVehicle() {
-    const int chosen = runtime().prefs().getInt("FreeCarNo");
-    for (int i = 0; i < States->childCount(); ++i) {
-        States->child(i).gameObject().setActive(false);
-        setChildActive(*vehicles, i, i == chosen);
-    }
-    releaseVehicle(chosen, "FreeCarNo");
-}
-
-// The chosen vehicle leaves its holder so that it moves freely in the world. An index outside
-// the scene's states has no vehicle: nothing is active, and the log says why.
-void SelectStateAndCar::releaseVehicle(int index, const char* what) {
-    const int states = States->childCount();
-    if (index < 0 || index >= states || index >= vehicles->childCount()) {
-        runtime().log().errorf("{} {} is outside the {} states of this scene; no vehicle is active",
-                               what, index, states);
+    for (int i = 0; i < States->childCount(); ++i)
+        States->child(i).gameObject().setActive(i == CurrentState);
+    showOnlyVehicle(CurrentState);
+    if (CurrentState < 0 || CurrentState >= States->childCount() ||
+        CurrentState >= vehicles->childCount()) {
+        reportNoVehicle("mission state", CurrentState, States->childCount(), "states");
         return;
     }
+    releaseVehicle(CurrentState);
+}
+
+// No mission state stays active, so free drive has no trigger, event or finish. A free vehicle
+// need not have a mission of its own: the holder's child count bounds the choice.
+void SelectStateAndCar::selectFreeVehicle() {
+    const int chosen = runtime().prefs().getInt("FreeCarNo");
+    for (int i = 0; i < States->childCount(); ++i)
+        States->child(i).gameObject().setActive(false);
+    showOnlyVehicle(chosen);
+    if (chosen < 0 || chosen >= vehicles->childCount()) {
+        reportNoVehicle("FreeCarNo", chosen, vehicles->childCount(), "vehicles");
+        return;
+    }
+    releaseVehicle(chosen);
+}
+
+void SelectStateAndCar::showOnlyVehicle(int index) {
+    for (int i = 0; i < vehicles->childCount(); ++i)
+        vehicles->child(i).gameObject().setActive(i == index);
+}
+
+// An index outside the scene has no vehicle: nothing is active, and the log says why.
+void SelectStateAndCar::reportNoVehicle(const char* what, int index, int count,
+                                        const char* counted) {
+    runtime().log().errorf("{} {} is outside the {} {} of this scene; no vehicle is active", what,
+                           index, count, counted);
+}
+
+// The chosen vehicle leaves its holder so that it moves freely in the world.
+void SelectStateAndCar::releaseVehicle(int index) {
     vehicles->child(index).detachFromParent();
 }
 

@@ -22,7 +22,9 @@ class SelectStateAndCar : public Component {
   private:
     void selectMission();
     void selectFreeVehicle();
-    void releaseVehicle(int index, const char* what);
+    void showOnlyVehicle(int index);
+    void reportNoVehicle(const char* what, int index, int count, const char* counted);
+    void releaseVehicle(int index);
 };
 
 }  // namespace offroad

@@ -34,7 +34,10 @@ void ExplodableRocks::aim() {
     Runtime& rt = runtime();
     if (!rt.service<PhysicsWorld>().raycast(aimer.position(), aimer.forward(), hit)) return;
     const bool onRock = hit.gameObject() == &gameObject();
-    setIndicator(onRock);
+    // With several rocks in range, each one that is not in the sights would put out the light
+    // of the one that is: a rock puts the light out only where it lit it itself.
+    if (onRock || lit) setIndicator(onRock);
+    lit = onRock;
     if (onRock)
         rt.require("FireButtons").requireComponent<FireWeapon>().Destroys =
             Ref<GameObject>(gameObject());

@@ -100,7 +100,7 @@ TEST_F(SelectStateAndCarTest, ActivatesTheChosenStateOrFreeVehicleOnly) {
          {},
          {},
          std::nullopt,
-         "FreeCarNo 9 is outside the 5 states of this scene; no vehicle is active"},
+         "FreeCarNo 9 is outside the 5 vehicles of this scene; no vehicle is active"},
         {"free drive, negative vehicle", 1, 3, -1, {}, {}, std::nullopt, "FreeCarNo -1 is outside"},
         {"an unknown mode leaves the scene as saved", 5, 3, 0, all, all, std::nullopt, nullptr},
     };
@@ -127,6 +127,42 @@ TEST_F(SelectStateAndCarTest, ActivatesTheChosenStateOrFreeVehicleOnly) {
         }
         EXPECT_EQ(sink.errorCount(), c.logged ? 1 : 0);
     }
+}
+
+// A scene's last free-drive vehicle may have no mission: it stays put away during every mission
+// and is the one driven when free drive picks it.
+TEST_F(SelectStateAndCarTest, AVehicleBeyondTheStatesServesFreeDriveOnly) {
+    const std::string level = [] {
+        std::string text = kLevel;
+        const std::string last = R"({ "name": "V4" })";
+        text.replace(text.find(last), last.size(), last + R"(, { "name": "V5" })");
+        return text;
+    }();
+    const auto active = [&](const char* name) {
+        for (GameObject* r : rt.rootObjects())
+            if (Transform* t = r->transform().find(name)) return t->gameObject().activeSelf();
+        for (GameObject* r : rt.rootObjects())
+            if (r->name() == name) return r->activeSelf();
+        throw EngineError(name);
+    };
+
+    rt.prefs().setInt("GameMode", 0);
+    rt.prefs().setInt("LevelState", 2);
+    startLevel(level.c_str());
+    EXPECT_FALSE(active("V5")) << "a mission leaves the free-drive-only vehicle away";
+    EXPECT_TRUE(active("V2"));
+
+    for (GameObject* r : rt.rootObjects())
+        rt.destroy(*r);
+    rt.frame(kFrame);
+    rt.prefs().setInt("GameMode", 1);
+    rt.prefs().setInt("FreeCarNo", 5);
+    startLevel(level.c_str());
+    EXPECT_EQ(root("Vehicles").transform().find("V5"), nullptr) << "the vehicle left its holder";
+    EXPECT_TRUE(active("V5"));
+    for (const char* other : {"V0", "V1", "V2", "V3", "V4"})
+        EXPECT_FALSE(active(other)) << other;
+    EXPECT_EQ(sink.errorCount(), 0);
 }
 
 TEST_F(SelectStateAndCarTest, MissingHoldersAreReportedAndLeaveTheSceneAsSaved) {

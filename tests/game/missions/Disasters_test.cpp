@@ -216,6 +216,26 @@ TEST_F(ExplodableRocksTest, LookingAwayKeepsTheTargetAndTheNextShotBlowsItUp) {
     EXPECT_FALSE(indicator->activeSelf()) << "a blown-up rock is aimed at no more";
 }
 
+TEST_F(ExplodableRocksTest, ASecondRockInRangeDoesNotPutOutTheLightOfTheOneInTheSights) {
+    rt.beginBatch();
+    GameObject& o = rt.createObject("OtherRock");
+    o.transform().setPosition({5, 2, 20});
+    o.addComponent<BoxCollider>().setSize({3, 3, 1});
+    o.addComponent<MeshRenderer>();
+    o.addComponent<AudioSource>();
+    ExplodableRocks& other = o.addComponent<ExplodableRocks>();
+    other.Aimer = Ref<Transform>(*aimer);
+    other.Distanc = 30;
+    rt.endBatch();
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_EQ(fire->Destroys.get(), &rock->gameObject());
+    aimer->setRotation(math::lookRotation(glm::normalize(Vec3(5, 0, 20))));  // at the other
+    rt.runFrames(3, kFrame);
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_EQ(fire->Destroys.get(), &o);
+}
+
 TEST_F(ExplodableRocksTest, APressWhileTheCannonReloadsLeavesTheRockWhole) {
     rt.beginBatch();
     gun->addComponent<AudioSource>();
