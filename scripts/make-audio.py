@@ -176,6 +176,33 @@ def rock_crash():
     return lowpass(out, 2500)
 
 
+def tree_crash(pitch):
+    # Wood giving way: a few sharp cracks, then the crown's swish through the air.
+    n = int(1.2 * RATE)
+    out = [0.0] * n
+    for k in range(5):
+        start = int((0.02 + 0.06 * k + rng.uniform(0, 0.03)) * RATE)
+        for i in range(int(0.04 * RATE)):
+            if start + i < n:
+                out[start + i] += math.exp(-i / (0.006 * RATE)) * (
+                    noise() + math.sin(2 * math.pi * pitch * i / RATE))
+    swish = lowpass([noise() for _ in range(n)], 700)
+    env = envelope(n, 0.3, 0.35)
+    return [out[i] + 1.5 * env[i] * swish[i] for i in range(n)]
+
+
+def fuse():
+    # A burning fuse: fizzing noise with crackles, a second long.
+    n = int(1.0 * RATE)
+    fizz = [noise() for _ in range(n)]
+    low = lowpass(fizz, 3000)
+    return [0.5 * (fizz[i] - low[i]) + (noise() if rng.random() < 0.004 else 0.0) for i in range(n)]
+
+
+def explosion():
+    return shot(100, 0.7, 2.0, 1.0)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("EngineLoop", engine_loop())
@@ -195,6 +222,11 @@ def main():
     write("CannonShot", shot(160, 0.35, 1.2, 0.6))
     write("RockBlast", shot(120, 0.5, 1.6, 0.8))
     write("RockCrash1", rock_crash())
+    write("TreeCrash1", tree_crash(420))
+    write("TreeCrash2", tree_crash(330))
+    write("Explosion", explosion())
+    write("BigBlast", shot(80, 0.9, 2.2, 1.0))
+    write("FuseWarning", fuse())
 
 
 if __name__ == "__main__":
