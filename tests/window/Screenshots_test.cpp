@@ -16,6 +16,7 @@
 #include "client/GameWindow.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
 
 namespace offroad {
 namespace {
@@ -79,7 +80,10 @@ class WindowScreenshots : public ::testing::Test {
             const std::string problem = window.screenshot(rt, file);
             Layout& layout = layouts[file];
             for (const CanvasNode& node : window.canvas()) {
-                if (node.object) layout[node.object->path()] = node.rect;
+                if (!node.object) continue;
+                layout[node.object->path()] = node.rect;
+                if (node.object->getComponent<Button>())
+                    buttons[file].push_back(node.object->path());
             }
             return problem;
         };
@@ -103,7 +107,32 @@ class WindowScreenshots : public ::testing::Test {
                   least);
     }
 
+    // Every button on the screen lies wholly on it, clear of every other one, so a tap lands on
+    // the one the player aims at. Buttons moved wholly off the screen are put aside by the game.
+    void expectButtonsApart(const std::string& file) {
+        SCOPED_TRACE(file);
+        const Layout& l = layouts[file];
+        auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
+            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        };
+        const ScreenRect screen{{0, 0}, {1280, 720}};
+        std::vector<std::string> shown;
+        for (const std::string& path : buttons[file]) {
+            const ScreenRect& r = l.at(path);
+            if (!overlap(r, screen)) continue;
+            EXPECT_TRUE(screen.contains(r.min) && screen.contains(r.max)) << path << " is cut off";
+            shown.push_back(path);
+        }
+        ASSERT_FALSE(shown.empty());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            for (std::size_t k = i + 1; k < shown.size(); ++k)
+                EXPECT_FALSE(overlap(l.at(shown[i]), l.at(shown[k])))
+                    << shown[i] << " overlaps " << shown[k];
+        }
+    }
+
     std::map<std::string, Layout> layouts;
+    std::map<std::string, std::vector<std::string>> buttons;
 };
 
 TEST_F(WindowScreenshots, WhatAPersonSees) {
@@ -124,6 +153,8 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
     }
     {
         SCOPED_TRACE("level list");
+        expectButtonsApart("menu.png");
+        expectButtonsApart("levels.png");
         const Picture p = Picture::load("levels.png");
         const Layout& l = layouts["levels.png"];
         for (const char* path : {"MenuCanvas/List/LevelListPanel/Page1/Level2State0",
