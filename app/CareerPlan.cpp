@@ -94,7 +94,7 @@ class MenuList {
     }
 
     CareerPlan plan() {
-        CareerPlan plan{root_, {}};
+        CareerPlan plan{fs::absolute(root_), {}};
         for (std::size_t i = 0; i < engine_->LevelList.size(); ++i) {
             const GameObject* button = engine_->LevelList[i].get();
             if (!button) continue;  // the loader has reported the broken reference

@@ -1,7 +1,7 @@
 // Frames of the research canyon's heaviest missions on the real scene and its terrain: the trailer
-// drop (of the first five), with the truck hauling the delivered trailer and its loose crates up
-// the cutting, and the mud sampling (of the last five), with the ATV churning through the first
-// bog while its tyres throw mud lumps (a fixed number of frames, the 8 s the ride through it
+// drop (of the first five), with the truck hauling the delivered trailer and its loose crates
+// down the cutting, and the mud sampling (of the last five), with the ATV churning through the
+// first bog while its tyres throw mud lumps (a fixed number of frames, the 8 s the ride through it
 // takes, since after that the ATV is out of the mud). The gameplay alone (every game component of
 // the level as the frame would call it) and the whole frame with physics.
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ struct TrailerDrop {
     TrailerDrop() {
         loadMission(rt, "Level3", kTrailerDrop);
         // Half gas straight ahead: the truck rolls into the drop point, the cut hitches the
-        // trailer behind it four seconds later, and it sets off up the cutting with the load.
+        // trailer behind it four seconds later, and it sets off down the cutting with the load.
         rt.service<Input>().setAxis("Vertical", 0.5f);
         rt.runFrames(720, kFrame);
         gameplay = gameplayComponents(rt);

@@ -11,8 +11,9 @@ class Rigidbody;
 // A rock the weapon can blow up. While the aiming transform `Aimer` is within `Distanc` and its
 // ray meets the rock, the aim indicator (first child of "WeaponFire") lights and the rock
 // becomes the fire control's target on "FireButtons"; aiming at something else in range puts
-// out the light this rock lit (not another rock's) but keeps the target. "Explode" (or "e") hides the rock, leaves an effect and
-// blasts the fragments apart; it has no guard, so each further "Explode" blasts them again.
+// out the light this rock lit (not another rock's) but keeps the target. "Explode" (or "e") hides
+// the rock, leaves an effect and blasts the fragments apart; it has no guard, so each further
+// "Explode" blasts them again.
 class ExplodableRocks : public Component {
     OFFROAD_COMPONENT(ExplodableRocks)
   public:

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,11 +33,12 @@ class PhysicsSettingsTest : public ::testing::Test {
     }
 
     Runtime rt;
-    // One file per test: CTest runs the tests of this fixture side by side.
-    fs::path file =
-        fs::temp_directory_path() /
-        ("offroad_physics_settings_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+    // One file per test and process: CTest runs the tests of this fixture side by side, and
+    // other builds on the machine run them too.
+    fs::path file = fs::temp_directory_path() /
+                    ("offroad_physics_settings_" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     "_" + std::to_string(::getpid()) + ".json");
 };
 
 TEST_F(PhysicsSettingsTest, TheMatrixKeepsListedLayersApartAndGravityApplies) {

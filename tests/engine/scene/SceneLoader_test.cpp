@@ -160,7 +160,8 @@ TEST(SceneLoader, ReportsEveryProblemNotJustTheFirst) {
 }
 
 TEST(SceneLoader, IncludesAreBuiltWithOverridesAndProblemsNameTheIncludedFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "offroad-loader-test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("offroad-loader-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs/Car.json") << R"({"name": "Car", "tag": "Player",
         "children": [ {"name": "Wheel", "components": [ {"type": "Recorder", "pings": 2} ]} ]})";
@@ -202,7 +203,8 @@ TEST(SceneLoader, IncludesAreBuiltWithOverridesAndProblemsNameTheIncludedFile) {
 }
 
 TEST(BuildList, DuplicateBuildIndexIsAnError) {
-    const auto file = std::filesystem::temp_directory_path() / "offroad-build-test.json";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("offroad-build-test-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({"scenes": [ {"name": "A", "file": "a.json", "buildIndex": 0},
                                            {"name": "B", "file": "b.json", "buildIndex": 0} ]})";
     Runtime rt;

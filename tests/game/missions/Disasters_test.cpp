@@ -139,20 +139,26 @@ class ExplodableRocksTest : public DisasterTest {
         aimer = &rt.createObject("Aimer").transform();
         aimer->setPosition({0, 2, 0});
         fragment = &crate({0.5f, 2, 21});
-        rt.beginBatch();
-        GameObject& o = rt.createObject("Rock");
-        o.transform().setPosition({0, 2, 20});
-        o.addComponent<BoxCollider>().setSize({3, 3, 1});
-        o.addComponent<MeshRenderer>();
-        o.addComponent<AudioSource>();
-        rock = &o.addComponent<ExplodableRocks>();
-        rock->Aimer = Ref<Transform>(*aimer);
-        rock->Distanc = 30;
+        rock = &makeRock("Rock", {0, 2, 20});
         rock->ExploParticle = Ref<GameObject>(rt.createTemplate("Dust"));
         rock->ExplosionForce = 200000;
         rock->Parts = {Ref<Rigidbody>(*fragment)};
-        rt.endBatch();
         rt.frame(kFrame);
+    }
+
+    // A rock 3 m across that the aimer reaches within 30 m.
+    ExplodableRocks& makeRock(const char* name, const Vec3& at) {
+        rt.beginBatch();
+        GameObject& o = rt.createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>().setSize({3, 3, 1});
+        o.addComponent<MeshRenderer>();
+        o.addComponent<AudioSource>();
+        ExplodableRocks& made = o.addComponent<ExplodableRocks>();
+        made.Aimer = Ref<Transform>(*aimer);
+        made.Distanc = 30;
+        rt.endBatch();
+        return made;
     }
 
     GameObject* gun = nullptr;
@@ -217,23 +223,14 @@ TEST_F(ExplodableRocksTest, LookingAwayKeepsTheTargetAndTheNextShotBlowsItUp) {
 }
 
 TEST_F(ExplodableRocksTest, ASecondRockInRangeDoesNotPutOutTheLightOfTheOneInTheSights) {
-    rt.beginBatch();
-    GameObject& o = rt.createObject("OtherRock");
-    o.transform().setPosition({5, 2, 20});
-    o.addComponent<BoxCollider>().setSize({3, 3, 1});
-    o.addComponent<MeshRenderer>();
-    o.addComponent<AudioSource>();
-    ExplodableRocks& other = o.addComponent<ExplodableRocks>();
-    other.Aimer = Ref<Transform>(*aimer);
-    other.Distanc = 30;
-    rt.endBatch();
+    GameObject& other = makeRock("OtherRock", {5, 2, 20}).gameObject();
     rt.runFrames(3, kFrame);
     EXPECT_TRUE(indicator->activeSelf());
     EXPECT_EQ(fire->Destroys.get(), &rock->gameObject());
     aimer->setRotation(math::lookRotation(glm::normalize(Vec3(5, 0, 20))));  // at the other
     rt.runFrames(3, kFrame);
     EXPECT_TRUE(indicator->activeSelf());
-    EXPECT_EQ(fire->Destroys.get(), &o);
+    EXPECT_EQ(fire->Destroys.get(), &other);
 }
 
 TEST_F(ExplodableRocksTest, APressWhileTheCannonReloadsLeavesTheRockWhole) {
