@@ -14,9 +14,11 @@
 #include "app/RunGame.h"
 #include "client/ClientError.h"
 #include "client/GameWindow.h"
+#include "engine/input/HudControl.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 
 namespace offroad {
 namespace {
@@ -84,6 +86,8 @@ class WindowScreenshots : public ::testing::Test {
                 layout[node.object->path()] = node.rect;
                 if (node.object->getComponent<Button>())
                     buttons[file].push_back(node.object->path());
+                if (node.object->getComponent<Graphic>() || node.object->getComponent<HudControl>())
+                    drawn[file].push_back(node.object->path());
             }
             return problem;
         };
@@ -105,6 +109,10 @@ class WindowScreenshots : public ::testing::Test {
         const Vec3 background = p.at(2, 2);
         EXPECT_GT(p.share(it->second, [&](const Vec3& c) { return differs(c, background); }),
                   least);
+    }
+
+    static bool overlap(const ScreenRect& a, const ScreenRect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
 
     // Every button on the screen lies wholly on it, clear of every other one, so a tap lands on
@@ -133,6 +141,8 @@ class WindowScreenshots : public ::testing::Test {
 
     std::map<std::string, Layout> layouts;
     std::map<std::string, std::vector<std::string>> buttons;
+    // Per picture, what draws something: pictures, texts, HUD controls.
+    std::map<std::string, std::vector<std::string>> drawn;
 };
 
 TEST_F(WindowScreenshots, WhatAPersonSees) {
@@ -176,6 +186,17 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.3f);
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
+        // The mission's message, typed out as the level opens, covers no part of the HUD.
+        const Layout& l = layouts["level.png"];
+        ASSERT_TRUE(l.count("GameCanvas/InfoPanel"));
+        const ScreenRect& info = l.at("GameCanvas/InfoPanel");
+        int hud = 0;
+        for (const std::string& path : drawn["level.png"]) {
+            if (path.rfind("GameCanvas/InGame/", 0) != 0) continue;
+            ++hud;
+            EXPECT_FALSE(overlap(info, l.at(path))) << "the message covers " << path;
+        }
+        EXPECT_GT(hud, 0);
     }
     {
         SCOPED_TRACE("pause panel");
