@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/physics/Terrain.h"
@@ -110,8 +111,35 @@ std::optional<Geometry> shapeGeometry(std::string_view shape) {
     return std::nullopt;
 }
 
+namespace {
+
+// A primitive drawn from its own geometry still shows the colours its mesh was given (vertex
+// colours set by a behaviour, such as a gradient on a quad): each drawn corner takes the colour
+// of the mesh's vertex nearest to it, as the two vertex lists need not come in the same order.
+void takeMeshColours(Geometry& shape, const Mesh& mesh) {
+    if (mesh.colors.empty() || mesh.colors.size() != mesh.vertices.size()) return;
+    for (Geometry::Vertex& v : shape.vertices) {
+        std::size_t nearest = 0;
+        float best = std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Vec3 d = mesh.vertices[i] - v.position;
+            const float sq = glm::dot(d, d);
+            if (sq < best) {
+                best = sq;
+                nearest = i;
+            }
+        }
+        v.color = mesh.colors[nearest];
+    }
+}
+
+}  // namespace
+
 Geometry meshGeometry(const Mesh& mesh) {
-    if (auto shape = shapeGeometry(mesh.name)) return *shape;
+    if (auto shape = shapeGeometry(mesh.name)) {
+        takeMeshColours(*shape, mesh);
+        return *shape;
+    }
     Geometry g;
     for (std::size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
         const Vec3 &a = mesh.vertices[i], &b = mesh.vertices[i + 1], &c = mesh.vertices[i + 2];

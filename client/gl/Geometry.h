@@ -29,8 +29,9 @@ struct Geometry {
 // −z). Empty for any other name.
 std::optional<Geometry> shapeGeometry(std::string_view shape);
 
-// A scene-made mesh: a primitive's shape when it is named after one, else its vertices taken
-// three by three as triangles, each flat-shaded.
+// A scene-made mesh: a primitive's shape when it is named after one (in the colours the mesh's
+// vertices carry, if it has any), else its vertices taken three by three as triangles, each
+// flat-shaded.
 Geometry meshGeometry(const Mesh& mesh);
 
 // The colour a terrain shows where its painted layers mix as `weights`: the first layer is

@@ -318,7 +318,9 @@ const GpuMesh& SceneDrawer::shape(const std::string& name) {
 
 const GpuMesh* SceneDrawer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh) return nullptr;
-    if (shapeGeometry(mesh->name)) return &shape(mesh->name);
+    // A primitive is drawn from one shared copy of its shape, unless its vertices were given
+    // colours of their own: then it is drawn as the scene-made mesh it has become.
+    if (mesh->colors.empty() && shapeGeometry(mesh->name)) return &shape(mesh->name);
     CachedMesh& entry = meshes_[mesh.get()];
     // A vertex edit shows at once: scene-made meshes are small and rarely drawn.
     if (entry.source.lock() != mesh || !entry.gpu) {

@@ -3,6 +3,7 @@
 #include "client/gl/Geometry.h"
 #include "engine/physics/Terrain.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -29,6 +30,23 @@ TEST(ShapeGeometry, ShapesHaveTheEngineUnitSizes) {
         EXPECT_EQ(g->indices.size() % 3, 0u);
     }
     EXPECT_FALSE(shapeGeometry("Teapot"));
+}
+
+// A behaviour that colours a primitive's vertices (a two-colour gradient across a quad) must see
+// the colours drawn: the quad's left corners in one colour, its right corners in the other.
+TEST(ShapeGeometry, APrimitiveShowsTheColoursOfItsMeshVertices) {
+    Mesh quad = *Mesh::primitive("Quad");
+    const Color red{1, 0, 0, 1}, yellow{1, 1, 0, 1};
+    quad.colors = {red, yellow, red, yellow};  // the mesh's order: its left corners, then right
+    const Geometry g = meshGeometry(quad);
+    ASSERT_EQ(g.vertices.size(), 4u);
+    for (const auto& v : g.vertices) {
+        SCOPED_TRACE(v.position.x);
+        EXPECT_EQ(v.color, v.position.x < 0 ? red : yellow);
+    }
+    Mesh plain = *Mesh::primitive("Quad");
+    for (const auto& v : meshGeometry(plain).vertices)
+        EXPECT_EQ(v.color, Color(1.0f));
 }
 
 float brightness(const Color& c) {
