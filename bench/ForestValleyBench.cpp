@@ -31,14 +31,9 @@ struct LogRiver {
     }
 };
 
-void BM_LogRiverGameplayFrame(benchmark::State& state) {
-    LogRiver level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_LogRiverGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, LogRiver)
+    ->Name("BM_LogRiverGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LogRiverWholeFrame(benchmark::State& state) {
     LogRiver level;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
+
 namespace offroad {
 
-class Clock;
 class Component;
 class Runtime;
 
@@ -21,5 +24,17 @@ void loadMission(Runtime& runtime, const std::string& scene, int state);
 // One frame of those components alone: a physics step's worth of step work, then the frame's
 // callbacks.
 void gameplayFrame(Clock& clock, const std::vector<Component*>& gameplay);
+
+// The gameplay-alone benchmark of a level that `Level` prepares: it holds the runtime `rt` and
+// the `gameplay` components to time. Registered as
+//   BENCHMARK_TEMPLATE(benchmarkGameplayFrame, Level)->Name("BM_...")
+template <class Level>
+void benchmarkGameplayFrame(benchmark::State& state) {
+    Level level;
+    Clock& clock = level.rt.clock();
+    for (auto _ : state)
+        gameplayFrame(clock, level.gameplay);
+    state.counters["components"] = static_cast<double>(level.gameplay.size());
+}
 
 }  // namespace offroad

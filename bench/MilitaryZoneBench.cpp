@@ -49,14 +49,9 @@ struct Convoy {
     }
 };
 
-void BM_ConvoyGameplayFrame(benchmark::State& state) {
-    Convoy level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_ConvoyGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, Convoy)
+    ->Name("BM_ConvoyGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ConvoyWholeFrame(benchmark::State& state) {
     Convoy level;
@@ -98,14 +93,9 @@ struct Breakout {
     }
 };
 
-void BM_BreakoutGameplayFrame(benchmark::State& state) {
-    Breakout level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_BreakoutGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, Breakout)
+    ->Name("BM_BreakoutGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_BreakoutWholeFrame(benchmark::State& state) {
     Breakout level;

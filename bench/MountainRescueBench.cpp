@@ -34,14 +34,9 @@ struct NightConvoy {
     }
 };
 
-void BM_NightConvoyGameplayFrame(benchmark::State& state) {
-    NightConvoy level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_NightConvoyGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, NightConvoy)
+    ->Name("BM_NightConvoyGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_NightConvoyWholeFrame(benchmark::State& state) {
     NightConvoy level;

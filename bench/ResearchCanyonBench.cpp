@@ -39,14 +39,9 @@ struct TrailerDrop {
     }
 };
 
-void BM_TrailerDropGameplayFrame(benchmark::State& state) {
-    TrailerDrop level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_TrailerDropGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, TrailerDrop)
+    ->Name("BM_TrailerDropGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_TrailerDropWholeFrame(benchmark::State& state) {
     TrailerDrop level;
@@ -82,14 +77,9 @@ struct MudSampling {
     }
 };
 
-void BM_MudSamplingGameplayFrame(benchmark::State& state) {
-    MudSampling level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_MudSamplingGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, MudSampling)
+    ->Name("BM_MudSamplingGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MudSamplingWholeFrame(benchmark::State& state) {
     MudSampling level;

@@ -55,14 +55,9 @@ struct DrivingLevel {
     }
 };
 
-void BM_DrivingGameplayFrame(benchmark::State& state) {
-    DrivingLevel level;
-    Clock& clock = level.rt.clock();
-    for (auto _ : state)
-        gameplayFrame(clock, level.gameplay);
-    state.counters["components"] = static_cast<double>(level.gameplay.size());
-}
-BENCHMARK(BM_DrivingGameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(benchmarkGameplayFrame, DrivingLevel)
+    ->Name("BM_DrivingGameplayFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DrivingWholeFrame(benchmark::State& state) {
     DrivingLevel level;
