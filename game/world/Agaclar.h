@@ -4,8 +4,8 @@
 
 namespace offroad {
 
-// On a tree: anything with a body that hits it sets its leaf groups (its children) shivering
-// ("Get") and frees them and the tree from the static batch.
+// On a tree: anything with a body that hits it sets its leaf groups (the children that carry
+// Yapraklar) shivering ("Get") and frees the tree and all its children from the static batch.
 class Agaclar : public Component {
     OFFROAD_COMPONENT(Agaclar)
   public:

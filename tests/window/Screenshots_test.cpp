@@ -14,9 +14,12 @@
 #include "app/RunGame.h"
 #include "client/ClientError.h"
 #include "client/GameWindow.h"
+#include "engine/input/HudControl.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
 #include "game/flow/CanvasScaleRule.h"
 
 namespace offroad {
@@ -121,7 +124,12 @@ class WindowScreenshots : public ::testing::Test {
             const std::string problem = window.screenshot(rt, file);
             Layout& layout = layouts[file];
             for (const CanvasNode& node : window.canvas()) {
-                if (node.object) layout[node.object->path()] = node.rect;
+                if (!node.object) continue;
+                layout[node.object->path()] = node.rect;
+                if (node.object->getComponent<Button>())
+                    buttons[file].push_back(node.object->path());
+                if (node.object->getComponent<Graphic>() || node.object->getComponent<HudControl>())
+                    drawn[file].push_back(node.object->path());
             }
             if (GameObject* canvas = rt.find("GameCanvas"))
                 scaleFactors[file] = canvas->getComponent<CanvasScaler>()->scaleFactor;
@@ -148,9 +156,33 @@ class WindowScreenshots : public ::testing::Test {
                   least);
     }
 
+    // Every button on the screen lies wholly on it, clear of every other one, so a tap lands on
+    // the one the player aims at. Buttons moved wholly off the screen are put aside by the game.
+    void expectButtonsApart(const std::string& file) {
+        SCOPED_TRACE(file);
+        const Layout& l = layouts[file];
+        const ScreenRect screen{{0, 0}, {1280, 720}};
+        std::vector<std::string> shown;
+        for (const std::string& path : buttons[file]) {
+            const ScreenRect& r = l.at(path);
+            if (!overlap(r, screen)) continue;
+            EXPECT_TRUE(screen.contains(r.min) && screen.contains(r.max)) << path << " is cut off";
+            shown.push_back(path);
+        }
+        ASSERT_FALSE(shown.empty());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            for (std::size_t k = i + 1; k < shown.size(); ++k)
+                EXPECT_FALSE(overlap(l.at(shown[i]), l.at(shown[k])))
+                    << shown[i] << " overlaps " << shown[k];
+        }
+    }
+
     std::map<std::string, Layout> layouts;
     // The level canvas's scale factor when each picture was taken.
     std::map<std::string, float> scaleFactors;
+    std::map<std::string, std::vector<std::string>> buttons;
+    // Per picture, what draws something: pictures, texts, HUD controls.
+    std::map<std::string, std::vector<std::string>> drawn;
 };
 
 TEST_F(WindowScreenshots, WhatAPersonSees) {
@@ -171,6 +203,8 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
     }
     {
         SCOPED_TRACE("level list");
+        expectButtonsApart("menu.png");
+        expectButtonsApart("levels.png");
         const Picture p = Picture::load("levels.png");
         const Layout& l = layouts["levels.png"];
         for (const char* path : {"MenuCanvas/List/LevelListPanel/Page1/Level2State0",
@@ -193,6 +227,17 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
         expectHudControlsApart(layouts["level.png"]);
+        // The mission's message, typed out as the level opens, covers no part of the HUD.
+        const Layout& l = layouts["level.png"];
+        ASSERT_TRUE(l.count("GameCanvas/InfoPanel"));
+        const ScreenRect& info = l.at("GameCanvas/InfoPanel");
+        int hud = 0;
+        for (const std::string& path : drawn["level.png"]) {
+            if (path.rfind("GameCanvas/InGame/", 0) != 0) continue;
+            ++hud;
+            EXPECT_FALSE(overlap(info, l.at(path))) << "the message covers " << path;
+        }
+        EXPECT_GT(hud, 0);
     }
     {
         SCOPED_TRACE("pause panel");

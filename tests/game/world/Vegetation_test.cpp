@@ -102,6 +102,8 @@ TEST_F(VegetationTest, AFallenTreeIsNotKnockedOverAgainAndGoesEightSecondsLater)
 
 TEST(LeavesTest, AHitSetsEveryLeafGroupShiveringAndItDiesDownToRest) {
     Runtime rt;
+    CaptureSink log;
+    rt.log().addSink(&log);
     GameObject& t = rt.createObject("tree");
     t.setStatic(true);
     auto& trees = t.addComponent<Agaclar>();
@@ -111,6 +113,8 @@ TEST(LeavesTest, AHitSetsEveryLeafGroupShiveringAndItDiesDownToRest) {
         group.setStatic(true);
         leaves.push_back(&group.addComponent<Yapraklar>());
     }
+    GameObject& drawnTrunk = rt.createObject("Trunk", &t.transform());
+    drawnTrunk.setStatic(true);
     Collision scenery;  // no body: ignored
     trees.onCollisionEnter(scenery);
     EXPECT_EQ(leaves[0]->amplitude(), 0);
@@ -127,6 +131,8 @@ TEST(LeavesTest, AHitSetsEveryLeafGroupShiveringAndItDiesDownToRest) {
         EXPECT_LE(l->amplitude(), 5);
         EXPECT_FALSE(l->gameObject().isStatic());
     }
+    EXPECT_FALSE(drawnTrunk.isStatic());  // it falls with the tree, but is told nothing
+    EXPECT_FALSE(log.contains("has no receiver"));
     const float start = leaves[0]->amplitude();
     for (int frame = 0; frame < 300; ++frame) {  // 6 s
         rt.frame(kFrame);
