@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/Bounds.h"
+#include "engine/render/Frustum.h"
 #include "engine/scene/Component.h"
 
 namespace offroad {
@@ -20,6 +21,8 @@ class Camera : public Component {
     float aspect() const;
     // Whether any part of a world-space box lies in the view volume.
     bool sees(const Bounds& worldBounds) const;
+    // The view volume as it stands now, for testing many boxes against one pose.
+    Frustum frustum() const;
 
     // The enabled camera on the first active object tagged "MainCamera", or null.
     static Camera* main(Runtime& runtime);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/render/Camera.h"
@@ -17,6 +18,8 @@ void Visibility::add(Renderer& renderer) {
 void Visibility::visibilityPass() {
     std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
     Camera* camera = Camera::main(runtime_);
+    const std::optional<Frustum> view =
+        camera ? std::optional<Frustum>(camera->frustum()) : std::nullopt;
     // The objects in the order their first renderer came into view; the set only answers
     // "seen already?", which a scan of the list made quadratic once hundreds of small renderers
     // (mud stones on the tyres) were in view at once.
@@ -25,7 +28,7 @@ void Visibility::visibilityPass() {
     for (const Ref<Renderer>& ref : renderers_) {
         Renderer& renderer = *ref.get();
         renderer.visible_ =
-            camera && renderer.isActiveAndEnabled() && camera->sees(renderer.bounds());
+            view && renderer.isActiveAndEnabled() && view->contains(renderer.bounds());
         if (!renderer.visible_) continue;
         GameObject& object = renderer.gameObject();
         if (known.insert(&object).second) seen.emplace_back(object);

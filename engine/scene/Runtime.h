@@ -142,6 +142,14 @@ class Runtime {
     void notifyDisable(Component& component);
     void runStarts();
     void forEachBehaviour(std::string_view phase, void (Component::*hook)());
+    static bool runnable(const Component* c);
+    void runIfRunnable(Component* c, std::string_view phase, void (Component::*hook)());
+    // Something that decides whether a behaviour runs (added, freed, started, enabled or
+    // disabled, its object switched on or off) may have changed.
+    void behavioursChanged() {
+        ++behaviourEpoch_;
+        runnableStale_ = true;
+    }
     void runFixedSteps();
     void processDelayedDestroys();
     void processDestroys();
@@ -206,6 +214,12 @@ class Runtime {
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::uint64_t nextAddedOrder_ = 0;
     bool behavioursHaveHoles_ = false;
+    // Where in behaviours_ the ones that would run stood when last looked at: most of a large
+    // scene sleeps (inactive states, switched-off props), and a frame walks its behaviours
+    // several times. Good until the epoch moves.
+    std::vector<std::size_t> runnable_;
+    bool runnableStale_ = true;
+    std::uint64_t behaviourEpoch_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> pendingWake_;
     int batchDepth_ = 0;

@@ -55,6 +55,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         setRotation(worldRot);
         const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = worldScale / glm::max(parentScale, Vec3(1e-6f));
+        forgetWorld();
     }
     gameObject().refreshActiveInHierarchy(true);
 }
@@ -119,9 +120,21 @@ Transform* Transform::find(std::string_view path) const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    std::uint64_t key = 0;
+    return world(key);
+}
+
+const glm::mat4& Transform::world(std::uint64_t& key) const {
+    std::uint64_t parentKey = 0;
+    const glm::mat4* parentWorld = parent_ ? &parent_->world(parentKey) : nullptr;
+    key = std::max(parentKey, stamp_);
+    if (key == worldKey_) return world_;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    worldKey_ = key;
+    return world_;
 }
 
 Vec3 Transform::position() const {

@@ -87,6 +87,11 @@ class Transform final : public Component {
     friend class Runtime;
     void unlinkFromParent();
     void touch();
+    // Forgets the cached world matrix: for writes to the pose that take no new stamp.
+    void forgetWorld() const { worldKey_ = kWorldUnknown; }
+    // The world matrix, worked out again only when a stamp on the way to the root is newer
+    // than the one it was worked out at; `key` is that newest stamp.
+    const glm::mat4& world(std::uint64_t& key) const;
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -94,6 +99,12 @@ class Transform final : public Component {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
     std::uint64_t stamp_ = 0;
+    // Every stamp is taken once, so the newest stamp on the chain to the root changes whenever
+    // anything on it does: world matrices, asked for many times a frame by physics, the camera
+    // and the visibility pass, are multiplied out once per change.
+    static constexpr std::uint64_t kWorldUnknown = ~std::uint64_t{0};
+    mutable glm::mat4 world_{1.0f};
+    mutable std::uint64_t worldKey_ = kWorldUnknown;
 };
 
 }  // namespace offroad
