@@ -119,6 +119,58 @@ TEST_F(LifecycleTest, DisabledComponentsAndInactiveObjectsGetNoFrameCalls) {
     EXPECT_TRUE(calls.has("H.onDisable"));
 }
 
+// Switches others on and off from its update, once armed.
+class PassSwitcher : public Component {
+    OFFROAD_COMPONENT(PassSwitcher)
+  public:
+    bool armed = false;
+    std::vector<Component*> enable, disable;
+    std::vector<GameObject*> activate;
+    void update() override {
+        if (!armed) return;
+        armed = false;
+        for (Component* c : enable)
+            c->setEnabled(true);
+        for (Component* c : disable)
+            c->setEnabled(false);
+        for (GameObject* o : activate)
+            o->setActive(true);
+    }
+};
+OFFROAD_REGISTER(PassSwitcher, Component) {}
+
+// A pass calls whoever is switched on by the time it reaches them: those behind the switch in
+// creation order in the same pass, those before it from the next pass on.
+TEST_F(LifecycleTest, SwitchingMidPassTakesEffectFromTheNextInOrder) {
+    Recorder& before = make("Before");
+    PassSwitcher& switcher = rt.createObject("Switch").addComponent<PassSwitcher>();
+    Recorder& after = make("After");
+    Recorder& hidden = make("Hidden");
+    Recorder& stopped = make("Stopped");
+    rt.frame(1.0f / 60);  // all started
+    before.setEnabled(false);
+    after.setEnabled(false);
+    hidden.gameObject().setActive(false);
+    rt.frame(1.0f / 60);
+    switcher.enable = {&before, &after};
+    switcher.activate = {&hidden.gameObject()};
+    switcher.disable = {&stopped};
+    switcher.armed = true;
+    calls.calls.clear();
+    rt.frame(1.0f / 60);
+    EXPECT_FALSE(calls.has("Before.update"));
+    EXPECT_TRUE(calls.has("Before.lateUpdate"));
+    EXPECT_TRUE(calls.has("After.update"));
+    EXPECT_TRUE(calls.has("Hidden.update"));
+    EXPECT_FALSE(calls.has("Stopped.update"));
+    EXPECT_FALSE(calls.has("Stopped.lateUpdate"));
+    calls.calls.clear();
+    rt.frame(1.0f / 60);
+    for (const char* name : {"Before", "After", "Hidden"})
+        EXPECT_TRUE(calls.has(std::string(name) + ".update")) << name;
+    EXPECT_FALSE(calls.has("Stopped.update"));
+}
+
 TEST_F(LifecycleTest, EngineErrorInOneCallbackLeavesOthersRunning) {
     CaptureSink sink;
     rt.log().addSink(&sink);

@@ -62,6 +62,74 @@ TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalOne) {
     EXPECT_THROW(parent.setParent(&a), EngineError) << "no cycles";
 }
 
+// The world matrix multiplied out from the local poses, with nothing remembered.
+glm::mat4 worldFromLocals(const Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() ? worldFromLocals(*t.parent()) * local : local;
+}
+
+// A child's world pose, once asked for, must follow every later change anywhere on its chain.
+TEST(Transform, WorldPoseFollowsChangesAnywhereUpTheChain) {
+    struct Case {
+        const char* name;
+        void (*change)(Transform& top, Transform& middle, Transform& leaf, Transform& other);
+    };
+    const Case cases[] = {
+        {"top moved",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.setPosition({5, 1, -2});
+         }},
+        {"middle turned",
+         [](Transform&, Transform& m, Transform&, Transform&) {
+             m.setLocalEulerAngles({0, 45, 10});
+         }},
+        {"top scaled",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.setLocalScale({2, 2, 3});
+         }},
+        {"middle moved under another",
+         [](Transform&, Transform& m, Transform&, Transform& o) { m.setParent(&o, false); }},
+        {"leaf moved under another, keeping its pose",
+         [](Transform&, Transform&, Transform& l, Transform& o) { l.setParent(&o); }},
+        {"leaf set in world space",
+         [](Transform&, Transform&, Transform& l, Transform&) {
+             l.setPositionAndRotation({1, 2, 3}, math::fromEuler({0, 90, 0}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt;
+        Transform& top = rt.createObject("Top").transform();
+        Transform& middle = rt.createObject("Middle", &top).transform();
+        Transform& leaf = rt.createObject("Leaf", &middle).transform();
+        Transform& other = rt.createObject("Other").transform();
+        top.setLocalPosition({1, 0, 0});
+        middle.setLocalPosition({0, 2, 0});
+        leaf.setLocalPosition({0, 0, 3});
+        other.setLocalScale({0.5f, 1, 1});
+        other.setLocalEulerAngles({0, 30, 0});
+        (void)leaf.position();  // remembered from here on
+        c.change(top, middle, leaf, other);
+        EXPECT_EQ(leaf.localToWorldMatrix(), worldFromLocals(leaf));
+        expectNear(leaf.position(), Vec3(worldFromLocals(leaf)[3]));
+    }
+}
+
+// A copy whose pose was read while it was made starts from the template's pose, not a stale one.
+TEST(Transform, CopyReadsItsOwnPose) {
+    Runtime rt;
+    GameObject& original = rt.createObject("Original");
+    original.transform().setLocalPosition({4, 0, 0});
+    Transform& parent = rt.createObject("Parent").transform();
+    parent.setLocalPosition({0, 10, 0});
+    GameObject& copy = rt.instantiate(original, &parent);
+    expectNear(copy.transform().position(), {4, 10, 0});
+    parent.setLocalPosition({0, 20, 0});
+    expectNear(copy.transform().position(), {4, 20, 0});
+}
+
 TEST(Transform, SiblingOrder) {
     Runtime rt;
     Transform& p = rt.createObject("P").transform();
