@@ -83,6 +83,18 @@ void BM_FindAmongInactiveNamesakes(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAmongInactiveNamesakes)->Arg(100)->Arg(10000);
 
+// The window draws by asking for every component of a kind, about ten kinds a frame; a level
+// holds a few thousand objects and a few dozen of each drawn kind.
+void BM_FindObjectsOfType(benchmark::State& state) {
+    Runtime rt;
+    populate(rt, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 40; ++i)
+        rt.createObject("Drawn").addComponent<BenchTicker>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rt.findObjectsOfType<BenchTicker>());
+}
+BENCHMARK(BM_FindObjectsOfType)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_MessageToFiveComponents(benchmark::State& state) {
     Runtime rt;
     populate(rt, static_cast<int>(state.range(0)));

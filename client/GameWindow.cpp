@@ -105,6 +105,10 @@ void GameWindow::attach(Runtime& runtime) {
     screen.height = window_->height();
 }
 
+void GameWindow::resize(int width, int height) {
+    window_->resize(width, height);
+}
+
 Vec2 GameWindow::toPixels(int x, int y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_->handle(), &w, &h);

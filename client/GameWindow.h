@@ -67,6 +67,9 @@ class GameWindow {
     // could not start says why where the player looks.
     void showUntilClosed(const std::string& text);
 
+    // Resizes the window; the game sees the new screen size once pollEvents takes the event.
+    void resize(int width, int height);
+
     const FrameTimes& lastTimes() const { return times_; }
     Inspector& inspector() { return inspector_; }
     const std::vector<CanvasNode>& canvas() const { return nodes_; }

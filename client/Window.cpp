@@ -69,6 +69,10 @@ void Window::toggleFullScreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
 void Window::swap() {
     SDL_GL_SwapWindow(window_);
 }

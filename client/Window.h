@@ -21,6 +21,8 @@ class Window {
     int width() const;
     int height() const;
     void toggleFullScreen();
+    // As a person dragging its edge would: the size-change event follows through the queue.
+    void resize(int width, int height);
     void swap();
 
   private:

@@ -15,6 +15,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSegments = 24;
 constexpr int kTerrainCells = 128;
+// Grid cells a side of a terrain patch: small enough that most of a terrain behind or beside
+// the camera is skipped, large enough that a view draws only a few dozen patches.
+constexpr std::uint32_t kPatchCells = 16;
 
 void addQuad(Geometry& g, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     g.indices.insert(g.indices.end(), {a, b, c, a, c, d});
@@ -99,6 +102,59 @@ Geometry grid(float size, const Vec3& normal) {
     return g;
 }
 
+// The grid lines from `from` to `to` every `step`, always ending on `to`.
+std::vector<std::uint32_t> gridLines(std::uint32_t from, std::uint32_t to, std::uint32_t step) {
+    std::vector<std::uint32_t> at;
+    for (std::uint32_t i = from; i < to; i += step)
+        at.push_back(i);
+    at.push_back(to);
+    return at;
+}
+
+struct GridSquare {
+    std::uint32_t x0, z0, x1, z1;
+};
+
+// The cells of `square` of a `width`-wide grid at every `step`th line, as vertices and triangles
+// of their own, with a skirt `depth` deep hanging from the square's edges.
+void addPatch(Geometry& g, const std::vector<Geometry::Vertex>& grid, std::uint32_t width,
+              const GridSquare& square, std::uint32_t step, float depth) {
+    const std::vector<std::uint32_t> xs = gridLines(square.x0, square.x1, step);
+    const std::vector<std::uint32_t> zs = gridLines(square.z0, square.z1, step);
+    const auto base = static_cast<std::uint32_t>(g.vertices.size());
+    const auto across = static_cast<std::uint32_t>(xs.size());
+    for (std::uint32_t z : zs) {
+        for (std::uint32_t x : xs)
+            g.vertices.push_back(grid[z * width + x]);
+    }
+    auto at = [&](std::size_t i, std::size_t j) {
+        return base + static_cast<std::uint32_t>(j) * across + static_cast<std::uint32_t>(i);
+    };
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            addQuad(g, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+    // Around the edge, each edge vertex once, then the skirt below it.
+    std::vector<std::uint32_t> ring;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        ring.push_back(at(i, 0));
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j)
+        ring.push_back(at(xs.size() - 1, j));
+    for (std::size_t i = xs.size() - 1; i > 0; --i)
+        ring.push_back(at(i, zs.size() - 1));
+    for (std::size_t j = zs.size() - 1; j > 0; --j)
+        ring.push_back(at(0, j));
+    const auto below = static_cast<std::uint32_t>(g.vertices.size());
+    for (std::uint32_t v : ring) {
+        Geometry::Vertex hanging = g.vertices[v];
+        hanging.position.y -= depth;
+        g.vertices.push_back(hanging);
+    }
+    const auto n = static_cast<std::uint32_t>(ring.size());
+    for (std::uint32_t k = 0; k < n; ++k)
+        addQuad(g, ring[k], ring[(k + 1) % n], below + (k + 1) % n, below + k);
+}
+
 }  // namespace
 
 std::optional<Geometry> shapeGeometry(std::string_view shape) {
@@ -172,12 +228,13 @@ Color terrainTint(const std::vector<float>& weights) {
     return total > 1.0f ? mixed / total : mixed;
 }
 
-Geometry terrainGeometry(const Terrain& terrain) {
-    Geometry g;
+TerrainMesh terrainGeometry(const Terrain& terrain) {
+    TerrainMesh mesh;
+    Geometry& g = mesh.geometry;
     const TerrainGrid& h = terrain.heights();
     const TerrainAlphamap& alpha = terrain.alphamap();
     const Vec3 size = terrain.size();
-    if (h.width < 2 || h.depth < 2) return g;
+    if (h.width < 2 || h.depth < 2) return mesh;
     // At most about kTerrainCells quads a side: a software renderer pays for every triangle, and
     // from a driver's seat a finer grid than that does not show.
     const int step = std::max(1, (std::max(h.width, h.depth) - 1) / kTerrainCells);
@@ -189,6 +246,7 @@ Geometry terrainGeometry(const Terrain& terrain) {
         zs.push_back(z);
     if (zs.back() != h.depth - 1) zs.push_back(h.depth - 1);
     std::vector<float> weights(static_cast<std::size_t>(alpha.layers));
+    std::vector<Geometry::Vertex> grid;
     auto point = [&](int x, int z) {
         return Vec3(size.x * static_cast<float>(x) / static_cast<float>(h.width - 1),
                     size.y * h.at(x, z),
@@ -207,15 +265,45 @@ Geometry terrainGeometry(const Terrain& terrain) {
                     weights[static_cast<std::size_t>(l)] = alpha.at(ax, az, l);
                 tint = terrainTint(weights);
             }
-            g.vertices.push_back({p, glm::normalize(glm::cross(dz, dx)), tint});
+            grid.push_back({p, glm::normalize(glm::cross(dz, dx)), tint});
         }
     }
     const auto w = static_cast<std::uint32_t>(xs.size());
-    for (std::uint32_t z = 0; z + 1 < static_cast<std::uint32_t>(zs.size()); ++z) {
-        for (std::uint32_t x = 0; x + 1 < w; ++x)
-            addQuad(g, z * w + x, z * w + x + 1, (z + 1) * w + x + 1, (z + 1) * w + x);
+    const auto d = static_cast<std::uint32_t>(zs.size());
+    const std::uint32_t across = (w - 2) / kPatchCells + 1, deep = (d - 2) / kPatchCells + 1;
+    mesh.patches.resize(std::size_t{across} * deep);
+    mesh.patchLength = size.x * static_cast<float>(step * static_cast<int>(kPatchCells)) /
+                       static_cast<float>(h.width - 1);
+    // Deep enough to cover the step between a coarse edge and a fine one beside it.
+    const float skirt = mesh.patchLength / 4;
+    // Level by level, so patches side by side at one level are one run of indices; each patch
+    // at each level has vertices of its own, so a draw makes the renderer shade only those.
+    for (int level = 0; level < kTerrainDetailLevels; ++level) {
+        const std::uint32_t s = 1u << level;
+        for (std::uint32_t pz = 0; pz < deep; ++pz) {
+            for (std::uint32_t px = 0; px < across; ++px) {
+                const std::uint32_t x0 = px * kPatchCells, z0 = pz * kPatchCells;
+                const std::uint32_t x1 = std::min(x0 + kPatchCells, w - 1);
+                const std::uint32_t z1 = std::min(z0 + kPatchCells, d - 1);
+                TerrainPatch& patch = mesh.patches[pz * across + px];
+                TerrainPatch::Run& run = patch.levels[static_cast<std::size_t>(level)];
+                run.firstIndex = static_cast<std::uint32_t>(g.indices.size());
+                addPatch(g, grid, w, {x0, z0, x1, z1}, s, skirt);
+                run.indexCount = static_cast<std::uint32_t>(g.indices.size()) - run.firstIndex;
+                if (level > 0) continue;
+                patch.min = Vec3(std::numeric_limits<float>::max());
+                patch.max = Vec3(std::numeric_limits<float>::lowest());
+                for (std::uint32_t z = z0; z <= z1; ++z) {
+                    for (std::uint32_t x = x0; x <= x1; ++x) {
+                        patch.min = glm::min(patch.min, grid[z * w + x].position);
+                        patch.max = glm::max(patch.max, grid[z * w + x].position);
+                    }
+                }
+                patch.min.y -= skirt;
+            }
+        }
     }
-    return g;
+    return mesh;
 }
 
 }  // namespace offroad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -39,8 +40,30 @@ Geometry meshGeometry(const Mesh& mesh);
 // carries the wetness the shader turns into a sheen.
 Color terrainTint(const std::vector<float>& weights);
 
+// Levels of detail of a terrain patch: every grid line, every second, every fourth.
+inline constexpr int kTerrainDetailLevels = 3;
+
+// A square patch of a terrain's grid: for each level of detail, the run of indices of its
+// triangles at that level, and the box they lie in. Each level carries a skirt, a strip hanging
+// below the patch's edges, so no gap shows where it meets a neighbour drawn at another level.
+struct TerrainPatch {
+    struct Run {
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+    std::array<Run, kTerrainDetailLevels> levels;
+    Vec3 min{0.0f}, max{0.0f};
+};
+
 // The terrain's surface in its own space (origin at the terrain's corner), one vertex per
-// height sample, tinted by the alphamap cell under it.
-Geometry terrainGeometry(const Terrain& terrain);
+// height sample (at most 129 a side), tinted by the alphamap cell under it, then the skirts'
+// vertices. Its triangles are stored patch by patch, so a view draws only the patches in front
+// of it, the distant ones coarser. Level 0 of every patch together is the whole surface.
+struct TerrainMesh {
+    Geometry geometry;
+    std::vector<TerrainPatch> patches;
+    float patchLength = 0;  // metres a patch spans
+};
+TerrainMesh terrainGeometry(const Terrain& terrain);
 
 }  // namespace offroad

@@ -17,6 +17,8 @@ class GpuMesh {
     // Replaces the contents (lines and particles change every frame).
     void upload(const Geometry& geometry);
     void draw() const;
+    // Draws `count` indices from `first` on.
+    void drawRange(std::uint32_t first, std::uint32_t count) const;
 
   private:
     GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;

@@ -1,6 +1,7 @@
 #include "client/gl/SceneDrawer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -129,6 +130,21 @@ bool isTranslucent(const GameObject& object, const Material* material) {
     const std::string& shader = material->shader();
     return material->color().w < 0.999f || shader.find("Water") != std::string::npos ||
            shader.find("Transparent") != std::string::npos;
+}
+
+// Whether the box lies wholly beyond one side of the view (a conservative test: a box near a
+// corner of the view may pass and be drawn for nothing).
+bool outsideView(const glm::mat4& toClip, const Vec3& min, const Vec3& max) {
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 c = toClip * glm::vec4(i & 1 ? max.x : min.x, i & 2 ? max.y : min.y,
+                                               i & 4 ? max.z : min.z, 1.0f);
+        for (int axis = 0; axis < 3; ++axis) {
+            beyond[2 * axis] += c[axis] < -c.w;
+            beyond[2 * axis + 1] += c[axis] > c.w;
+        }
+    }
+    return std::any_of(std::begin(beyond), std::end(beyond), [](int n) { return n == 8; });
 }
 
 glm::mat4 normalMatrix(const glm::mat4& model) {
@@ -276,16 +292,20 @@ void SceneDrawer::drawSky(const View& view) {
     skyTriangle_->draw();
 }
 
-void SceneDrawer::drawSolid(const GpuMesh& mesh, const glm::mat4& model, const Color& color,
-                            float terrain) {
+void SceneDrawer::placeLit(const glm::mat4& model, const Color& color, float terrain) {
     lit_.set("uModel", model);
     lit_.set("uNormal", normalMatrix(model));
     lit_.set("uTint", color);
     lit_.set("uTerrain", terrain);
+}
+
+void SceneDrawer::drawSolid(const GpuMesh& mesh, const glm::mat4& model, const Color& color,
+                            float terrain) {
+    placeLit(model, color, terrain);
     mesh.draw();
 }
 
-void SceneDrawer::drawTerrains(Runtime& runtime, const View&) {
+void SceneDrawer::drawTerrains(Runtime& runtime, const View& view) {
     std::unordered_map<const Terrain*, CachedTerrain> kept;
     for (Terrain* terrain : runtime.findObjectsOfType<Terrain>()) {
         if (!terrain->enabled()) continue;
@@ -295,7 +315,10 @@ void SceneDrawer::drawTerrains(Runtime& runtime, const View&) {
         const void* alphamap = terrain->alphamap().weights.data();
         if (!entry.gpu || entry.heights != heights || entry.alphamap != alphamap ||
             entry.size != terrain->size()) {
-            entry.gpu = std::make_unique<GpuMesh>(terrainGeometry(*terrain));
+            TerrainMesh mesh = terrainGeometry(*terrain);
+            entry.gpu = std::make_unique<GpuMesh>(mesh.geometry);
+            entry.patches = std::move(mesh.patches);
+            entry.patchLength = mesh.patchLength;
             entry.heights = heights;
             entry.alphamap = alphamap;
             entry.size = terrain->size();
@@ -304,10 +327,41 @@ void SceneDrawer::drawTerrains(Runtime& runtime, const View&) {
         const Transform& t = terrain->transform();
         const glm::mat4 model =
             glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-        drawSolid(*entry.gpu, model, Color(1.0f), 1.0f);
+        drawVisiblePatches(entry, model, view);
         kept.emplace(terrain, std::move(entry));
     }
     terrains_ = std::move(kept);
+}
+
+// A software renderer sets up every triangle it is given, even those behind the camera, and the
+// terrain is most of the scene's triangles: only the patches that may show are drawn, the far
+// ones coarser (from two patch lengths away a cell covers few pixels; a narrow gully far off
+// loses some of its shape), and patches side by side at one level of detail in one call.
+void SceneDrawer::drawVisiblePatches(const CachedTerrain& terrain, const glm::mat4& model,
+                                     const View& view) {
+    placeLit(model, Color(1.0f), 1.0f);
+    const glm::mat4 toClip = view.viewProj * model;
+    const Vec3 eye = Vec3(glm::inverse(model) * glm::vec4(view.eye, 1.0f));
+    std::array<std::vector<const TerrainPatch::Run*>, kTerrainDetailLevels> byLevel;
+    for (const TerrainPatch& patch : terrain.patches) {
+        if (outsideView(toClip, patch.min, patch.max)) continue;
+        const float away = glm::distance(glm::clamp(eye, patch.min, patch.max), eye) /
+                           std::max(terrain.patchLength, 1e-3f);
+        const int level = away < 2.0f ? 0 : away < 4.0f ? 1 : 2;
+        byLevel[static_cast<std::size_t>(level)].push_back(
+            &patch.levels[static_cast<std::size_t>(level)]);
+    }
+    for (const auto& runs : byLevel) {
+        std::uint32_t start = 0, end = 0;
+        for (const TerrainPatch::Run* run : runs) {
+            if (run->firstIndex != end) {
+                terrain.gpu->drawRange(start, end - start);
+                start = run->firstIndex;
+            }
+            end = run->firstIndex + run->indexCount;
+        }
+        terrain.gpu->drawRange(start, end - start);
+    }
 }
 
 const GpuMesh& SceneDrawer::shape(const std::string& name) {

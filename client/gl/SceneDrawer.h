@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client/gl/Geometry.h"
 #include "client/gl/GpuMesh.h"
 #include "client/gl/ShaderProgram.h"
 
@@ -50,6 +51,8 @@ class SceneDrawer {
         const void* alphamap = nullptr;
         Vec3 size{0.0f};
         std::unique_ptr<GpuMesh> gpu;
+        std::vector<TerrainPatch> patches;
+        float patchLength = 0;
     };
 
     View viewOf(Runtime& runtime, const Camera& camera, int width, int height) const;
@@ -60,8 +63,11 @@ class SceneDrawer {
     void drawWheels(Runtime& runtime);
     void drawLinesAndParticles(Runtime& runtime, const View& view);
     void drawTranslucent(const View& view);
+    // The lit program's uniforms for one mesh drawn at `model`.
+    void placeLit(const glm::mat4& model, const Color& color, float terrain);
     void drawSolid(const GpuMesh& mesh, const glm::mat4& model, const Color& color,
                    float terrain = 0.0f);
+    void drawVisiblePatches(const CachedTerrain& terrain, const glm::mat4& model, const View& view);
     const GpuMesh& shape(const std::string& name);
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 #include <vector>
 
@@ -68,7 +70,8 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;  // onEnable has run without a matching onDisable
+    bool enableNotified_ = false;   // onEnable has run without a matching onDisable
+    std::uint64_t addedOrder_ = 0;  // when it joined the runtime's index by type
 };
 
 }  // namespace offroad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,8 +91,16 @@ class GameObject final : public Object {
     bool template_ = false;
     bool persistent_ = false;
     bool destroyQueued_ = false;
-    bool indexed_ = false;      // in the runtime's name and tag indexes
-    std::size_t rootSlot_ = 0;  // where in the runtime's root list, while a root
+    bool indexed_ = false;  // in the runtime's name and tag indexes
+    // Where the runtime's name and tag indexes hold it while indexed, so leaving them takes no
+    // search (the tag's bucket is null for the default tag, which has none).
+    using IndexBucket = std::map<std::uint64_t, GameObject*>;
+    IndexBucket* nameBucket_ = nullptr;
+    IndexBucket::iterator nameSlot_;
+    IndexBucket* tagBucket_ = nullptr;
+    IndexBucket::iterator tagSlot_;
+    std::size_t rootSlot_ = 0;    // where in the runtime's root list, while a root
+    std::size_t objectSlot_ = 0;  // where in the runtime's list of every object
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

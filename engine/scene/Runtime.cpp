@@ -26,8 +26,8 @@ Runtime::~Runtime() {
     // Components may reach services and other objects while they go: free objects first.
     batchDepth_ = 0;
     std::vector<GameObject*> all;
-    for (auto& [ptr, owned] : objects_)
-        all.push_back(ptr);
+    for (auto& owned : objects_)
+        all.push_back(owned.get());
     std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
     for (GameObject* o : all) {
         for (auto& c : o->components_) {
@@ -45,7 +45,8 @@ Runtime::~Runtime() {
 GameObject& Runtime::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name), nextId_++);
     GameObject& object = *owned;
-    objects_.emplace(&object, std::move(owned));
+    object.objectSlot_ = objects_.size();
+    objects_.push_back(std::move(owned));
     object.template_ = parent && parent->gameObject().isTemplate();
 
     auto transform = std::make_unique<Transform>();
@@ -118,30 +119,40 @@ void Runtime::updateIndex(GameObject& object) {
     }
     object.indexed_ = true;
     // Most objects are newer than all their namesakes: the hint makes that insert constant.
-    auto add = [&object](Bucket& bucket) { bucket.insert(bucket.end(), &object); };
-    add(byName_[object.name_]);
-    if (object.tag_ != GameObject::kDefaultTag) add(byTag_[object.tag_]);
+    auto add = [&object](Bucket& bucket, Bucket*& holder, Bucket::iterator& slot) {
+        holder = &bucket;
+        slot = bucket.emplace_hint(bucket.end(), object.id_, &object);
+    };
+    add(byName_[object.name_], object.nameBucket_, object.nameSlot_);
+    if (object.tag_ != GameObject::kDefaultTag)
+        add(byTag_[object.tag_], object.tagBucket_, object.tagSlot_);
 }
 
 void Runtime::unindex(GameObject& object) {
     if (!object.indexed_) return;
     object.indexed_ = false;
-    auto drop = [&object](Index& index, const std::string& key) {
-        auto it = index.find(key);
-        if (it == index.end()) return;
-        it->second.erase(&object);
-        if (it->second.empty()) index.erase(it);
+    auto drop = [this](Bucket*& holder, Bucket::iterator slot) {
+        if (!holder) return;
+        holder->erase(slot);
+        if (holder->empty()) ++emptyBuckets_;
+        holder = nullptr;
     };
-    drop(byName_, object.name_);
-    drop(byTag_, object.tag_);
+    drop(object.nameBucket_, object.nameSlot_);
+    drop(object.tagBucket_, object.tagSlot_);
+    if (emptyBuckets_ * 2 > byName_.size() + byTag_.size()) {
+        auto empty = [](const auto& entry) { return entry.second.empty(); };
+        std::erase_if(byName_, empty);
+        std::erase_if(byTag_, empty);
+        emptyBuckets_ = 0;
+    }
 }
 
 GameObject* Runtime::find(std::string_view nameOrPath) const {
     const auto slash = nameOrPath.find('/');
     auto it = byName_.find(nameOrPath.substr(0, slash));
-    if (it == byName_.end()) return nullptr;
-    if (slash == std::string_view::npos) return *it->second.begin();
-    for (GameObject* o : it->second) {
+    if (it == byName_.end() || it->second.empty()) return nullptr;
+    if (slash == std::string_view::npos) return it->second.begin()->second;
+    for (const auto& [id, o] : it->second) {
         // A path starts at a root object and names only active objects.
         if (o->transform().parent()) continue;
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
@@ -158,8 +169,8 @@ GameObject& Runtime::require(std::string_view nameOrPath) const {
 // Seldom asked for, and nearly every object has the default tag: a scan, not an index.
 std::vector<GameObject*> Runtime::untaggedObjects() const {
     std::vector<GameObject*> out;
-    for (const auto& [ptr, owned] : objects_) {
-        if (ptr->indexed_ && ptr->tag_ == GameObject::kDefaultTag) out.push_back(ptr);
+    for (const auto& owned : objects_) {
+        if (owned->indexed_ && owned->tag_ == GameObject::kDefaultTag) out.push_back(owned.get());
     }
     std::sort(out.begin(), out.end(), ByCreation{});
     return out;
@@ -171,14 +182,18 @@ GameObject* Runtime::findWithTag(std::string_view tag) const {
         return all.empty() ? nullptr : all.front();
     }
     auto it = byTag_.find(tag);
-    return it == byTag_.end() ? nullptr : *it->second.begin();
+    return it == byTag_.end() || it->second.empty() ? nullptr : it->second.begin()->second;
 }
 
 std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
     if (tag == GameObject::kDefaultTag) return untaggedObjects();
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return {};
-    return {it->second.begin(), it->second.end()};
+    std::vector<GameObject*> out;
+    out.reserve(it->second.size());
+    for (const auto& [id, o] : it->second)
+        out.push_back(o);
+    return out;
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -187,6 +202,8 @@ void Runtime::componentAdded(Component& component) {
     GameObject& owner = component.gameObject();
     if (owner.isTemplate() || !component.isBehaviour()) return;
     behaviours_.push_back(&component);
+    component.addedOrder_ = nextAddedOrder_++;
+    byType_[typeid(component)].push_back(&component);
     if (batchDepth_ > 0) {
         pendingWake_.push_back(&component);
     } else {
@@ -377,14 +394,23 @@ void Runtime::processDestroys() {
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
     std::erase_if(behaviours_, isFreed);
+    for (auto& [type, members] : byType_)
+        std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {
         auto& list = c->gameObject().components_;
         std::erase_if(list,
                       [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
     }
-    for (GameObject* root : freeing) {
-        if (objects_.count(root)) freeObject(*root);
-    }
+    // A tree destroyed inside another destroyed tree goes with the outer one.
+    auto goesWithAncestor = [](const GameObject* o) {
+        for (const Transform* t = o->transform_->parent_; t; t = t->parent_) {
+            if (t->gameObject().destroyed()) return true;
+        }
+        return false;
+    };
+    std::erase_if(freeing, goesWithAncestor);
+    for (GameObject* root : freeing)
+        freeObject(*root);
 }
 
 void Runtime::freeObject(GameObject& object) {
@@ -396,7 +422,14 @@ void Runtime::freeObject(GameObject& object) {
     object.transform_->unlinkFromParent();
     if (object.template_) std::erase(templates_, &object);
     unindex(object);
-    objects_.erase(&object);
+    // The list is whole again before the object goes: its components' destructors may look.
+    const std::size_t slot = object.objectSlot_;
+    const std::unique_ptr<GameObject> owner = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->objectSlot_ = slot;
+    }
+    objects_.pop_back();
 }
 
 void Runtime::unloadSceneObjects() {

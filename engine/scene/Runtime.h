@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -150,6 +151,13 @@ class Runtime {
                             const std::function<void(GameObject&)>& place);
     GameObject& copyTree(const GameObject& original, Transform* parent,
                          std::unordered_map<Object*, Object*>& map);
+    template <class T>
+    void forEachFindableOfType(const std::function<void(T&)>& visit) const;
+    // Objects in creation order, and on one object its components in the order they came.
+    static bool byCreation(const Component& a, const Component& b) {
+        const std::uint64_t ia = a.gameObject().id(), ib = b.gameObject().id();
+        return ia != ib ? ia < ib : a.addedOrder_ < b.addedOrder_;
+    }
     void addRoot(GameObject& object);
     void removeRoot(GameObject& object);
     void compactRoots();
@@ -165,7 +173,8 @@ class Runtime {
     std::unique_ptr<SceneManager> scenes_;
 
     std::uint64_t nextId_ = 1;
-    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    // Every object, in no order; an object knows its slot, so a free swaps the last one in.
+    std::vector<std::unique_ptr<GameObject>> objects_;
     // Root objects in order; a removed root leaves a hole (null) until the holes are half of
     // the list, so destroying many objects does not shift the list once for each.
     std::vector<Transform*> roots_;
@@ -176,7 +185,9 @@ class Runtime {
             return a->id() < b->id();
         }
     };
-    using Bucket = std::set<GameObject*, ByCreation>;
+    // Keyed by id, not by the object: adding never reads another object's memory, which for a
+    // large scene is a cache miss at every step of the tree.
+    using Bucket = GameObject::IndexBucket;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
@@ -186,8 +197,15 @@ class Runtime {
     using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>>;
     Index byName_;
     Index byTag_;  // every object has a tag: the default one is not worth a bucket
+    // Buckets left empty stay until they are half of all (a scene of unique names would
+    // otherwise hash each name once more on every destroy).
+    std::size_t emptyBuckets_ = 0;
     std::vector<GameObject*> templates_;
     std::vector<Component*> behaviours_;  // creation order; holes are compacted at frame end
+    // The same components by their exact type, so finding a kind reads only its own lists; a
+    // destroyed component leaves its list when it is freed.
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::uint64_t nextAddedOrder_ = 0;
     bool behavioursHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> pendingWake_;
@@ -235,36 +253,35 @@ T* Runtime::findService() const {
 }
 
 template <class T>
-T* Runtime::findObjectOfType() const {
-    T* best = nullptr;
-    std::uint64_t bestId = UINT64_MAX;
-    for (const auto& [ptr, owned] : objects_) {
-        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy() ||
-            ptr->id() > bestId)
-            continue;
-        if (T* c = ptr->template getComponent<T>()) {
-            best = c;
-            bestId = ptr->id();
+void Runtime::forEachFindableOfType(const std::function<void(T&)>& visit) const {
+    static_assert(!std::is_base_of_v<T, Transform>, "transforms are reached through objects");
+    for (const auto& [type, members] : byType_) {
+        // One kind to a list: its first member tells whether the whole list is a T.
+        if (members.empty() || !dynamic_cast<T*>(members.front())) continue;
+        for (Component* c : members) {
+            const GameObject& o = c->gameObject();
+            if (c->destroyed() || o.isTemplate() || o.destroyed() || !o.activeInHierarchy())
+                continue;
+            visit(*static_cast<T*>(c));
         }
     }
+}
+
+template <class T>
+T* Runtime::findObjectOfType() const {
+    T* best = nullptr;
+    forEachFindableOfType<T>([&best](T& c) {
+        if (!best || byCreation(c, *best)) best = &c;
+    });
     return best;
 }
 
 template <class T>
 std::vector<T*> Runtime::findObjectsOfType() const {
-    std::vector<std::pair<std::uint64_t, T*>> found;
-    for (const auto& [ptr, owned] : objects_) {
-        if (ptr->isTemplate() || ptr->destroyed() || !ptr->activeInHierarchy()) continue;
-        for (T* c : ptr->template getComponents<T>())
-            found.emplace_back(ptr->id(), c);
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<T*> out;
-    out.reserve(found.size());
-    for (const auto& entry : found)
-        out.push_back(entry.second);
-    return out;
+    std::vector<T*> found;
+    forEachFindableOfType<T>([&found](T& c) { found.push_back(&c); });
+    std::sort(found.begin(), found.end(), [](T* a, T* b) { return byCreation(*a, *b); });
+    return found;
 }
 
 }  // namespace offroad

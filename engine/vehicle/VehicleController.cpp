@@ -134,6 +134,24 @@ void VehicleController::start() {
     if (Rigidbody* b = body()) b->setCenterOfMass({0, centreOfMassHeight, 0});
 }
 
+void VehicleController::update() {
+    // A vehicle the player does not drive leaves the HUD to the one that is driven.
+    if (driverControl && touchControl) showSteeringControls();
+}
+
+// The arrows and the wheel share a corner of the screen, so showing both would put one over the
+// other. Tilt wins over the wheel, as it does in the steering itself.
+void VehicleController::showSteeringControls() {
+    const bool wheel = steeringWheelControl && !tiltSteering;
+    const bool buttons = !steeringWheelControl && !tiltSteering;
+    auto show = [](const Ref<HudControl>& control, bool on) {
+        if (control) control->gameObject().setActive(on);
+    };
+    show(leftButton, buttons);
+    show(rightButton, buttons);
+    show(steeringWheel, wheel);
+}
+
 void VehicleController::fixedUpdate() {
     Rigidbody* b = body();
     if (!b) return;

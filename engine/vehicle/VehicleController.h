@@ -97,7 +97,9 @@ class VehicleController : public Component {
     bool steeringWheelControl = false;
     float tiltSensitivity = 1;
 
-    // On-screen controls, bound by the game's HUD.
+    // On-screen controls, bound by the game's HUD. While this vehicle takes the player's touch
+    // input, only the steering controls of its steering kind show: the arrows for buttons, the
+    // wheel for the on-screen wheel, neither for tilt.
     Ref<HudControl> gasPedal;
     Ref<HudControl> brakePedal;
     Ref<HudControl> leftButton;
@@ -121,9 +123,11 @@ class VehicleController : public Component {
     float steeringShare(float kmh) const;
 
     void start() override;
+    void update() override;
     void fixedUpdate() override;
 
   private:
+    void showSteeringControls();
     void readInput();
     float touchSteering() const;
     void trackWheelGrab();

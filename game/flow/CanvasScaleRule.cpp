@@ -23,4 +23,12 @@ void applyCanvasScaleRule(Runtime& runtime, CanvasScaler& scaler) {
     scaler.scaleFactor = canvasScaleFactor(screen.width, screen.height);
 }
 
+void CanvasScaleFollower::follow(Runtime& runtime, CanvasScaler& scaler) {
+    const Screen& screen = runtime.service<Screen>();
+    if (screen.width == width_ && screen.height == height_) return;
+    width_ = screen.width;
+    height_ = screen.height;
+    applyCanvasScaleRule(runtime, scaler);
+}
+
 }  // namespace offroad

@@ -30,10 +30,11 @@ void Loading::start() {
         runtime().log().errorf("LoadLevel {} names no scene of the build; back to the menu", level);
         runtime().scenes().loadScene("Menu");
     }
-    applyCanvasScaleRule(runtime(), *myScale);
+    canvasScale_.follow(runtime(), *myScale);
 }
 
 void Loading::update() {
+    if (myScale) canvasScale_.follow(runtime(), *myScale);
     if (!async) return;
     myBar->setLocalScale({async->progress(), 1.0f, 1.0f});
 }

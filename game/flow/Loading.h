@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
+#include "game/flow/CanvasScaleRule.h"
 
 namespace offroad {
 
@@ -32,6 +33,9 @@ class Loading : public Component {
 
     void start() override;
     void update() override;
+
+  private:
+    CanvasScaleFollower canvasScale_;
 };
 
 }  // namespace offroad

@@ -58,10 +58,11 @@ void finishLevel(Runtime& runtime) {
 }
 
 void PauseResumeMenu::start() {
-    applyCanvasScaleRule(runtime(), *myScale);
+    canvasScale_.follow(runtime(), *myScale);
 }
 
 void PauseResumeMenu::update() {
+    if (myScale) canvasScale_.follow(runtime(), *myScale);
     Clock& clock = runtime().clock();
     clock.setFixedDeltaTime(clock.timeScale() * kPhysicsStep);
     if (!InGame) return;

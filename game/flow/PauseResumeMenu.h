@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "game/flow/CanvasScaleRule.h"
 
 namespace offroad {
 
@@ -42,6 +43,7 @@ class PauseResumeMenu : public Component {
 
     float TimeScaler = 0.0f;
     bool Saver = false;
+    CanvasScaleFollower canvasScale_;
 };
 
 // The level controller on "GameCanvas", where every mission, vehicle and event raises the

@@ -73,13 +73,47 @@ TEST(TerrainGeometry, OneVertexPerSampleAtItsHeightTintedByTheCellUnderIt) {
     heights.values[4] = 0.5f;  // the middle sample
     terrain.setHeights(heights);
     terrain.setAlphamap({2, 2, 2, {1, 0, 0, 1, 0, 1, 0, 1}});  // mud only in the first cell
-    const Geometry g = terrainGeometry(terrain);
-    ASSERT_EQ(g.vertices.size(), 9u);
-    EXPECT_EQ(g.indices.size(), 2u * 2u * 6u);
+    const TerrainMesh mesh = terrainGeometry(terrain);
+    const Geometry& g = mesh.geometry;
+    ASSERT_GE(g.vertices.size(), 9u);
     EXPECT_EQ(g.vertices[4].position, Vec3(5, 2, 10));
     EXPECT_EQ(g.vertices[8].position, Vec3(10, 0, 20));
     EXPECT_EQ(g.vertices[0].color, terrainTint({1, 0}));
     EXPECT_EQ(g.vertices[8].color, terrainTint({0, 1}));
+    // One patch: at full detail its four cells, then a skirt along its eight edge segments.
+    ASSERT_EQ(mesh.patches.size(), 1u);
+    EXPECT_EQ(mesh.patches[0].levels[0].firstIndex, 0u);
+    EXPECT_EQ(mesh.patches[0].levels[0].indexCount, (4u + 8u) * 6u);
+    ASSERT_GE(g.vertices.size(), 9u + 8u);
+    for (std::size_t i = 9; i < 9 + 8; ++i)
+        EXPECT_LT(g.vertices[i].position.y, 0.0f) << "a skirt hangs below the ground";
+}
+
+// Patches at every level of detail cover the whole ground between them, so a view that mixes
+// levels leaves no hole: each patch's coarser levels have the same outline as its finest.
+TEST(TerrainGeometry, EveryLevelOfAPatchCoversItsWholeSquare) {
+    Runtime rt;
+    Terrain& terrain = rt.createObject("Ground").addComponent<Terrain>();
+    terrain.setSize({100, 10, 100});
+    terrain.setHeights(TerrainGrid::filled(41, 41, 0.2f));  // 40 cells: patches of 16, 16, 8
+    const TerrainMesh mesh = terrainGeometry(terrain);
+    ASSERT_EQ(mesh.patches.size(), 9u);
+    EXPECT_NEAR(mesh.patchLength, 40.0f, 1e-4);
+    for (std::size_t p = 0; p < mesh.patches.size(); ++p) {
+        for (int level = 0; level < kTerrainDetailLevels; ++level) {
+            SCOPED_TRACE(testing::Message() << "patch " << p << " level " << level);
+            const TerrainPatch::Run& run = mesh.patches[p].levels[std::size_t(level)];
+            float area = 0;
+            for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+                const Vec3 a = mesh.geometry.vertices[mesh.geometry.indices[i]].position;
+                const Vec3 b = mesh.geometry.vertices[mesh.geometry.indices[i + 1]].position;
+                const Vec3 c = mesh.geometry.vertices[mesh.geometry.indices[i + 2]].position;
+                area += std::abs(glm::cross(b - a, c - a).y) / 2;  // skirts stand upright: 0
+            }
+            const Vec3 span = mesh.patches[p].max - mesh.patches[p].min;
+            EXPECT_NEAR(area, span.x * span.z, 1e-2);
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
+#include "game/flow/CanvasScaleRule.h"
 
 namespace offroad {
 namespace {
@@ -61,8 +63,48 @@ bool differs(const Vec3& a, const Vec3& b) {
     return glm::length(a - b) > 0.08f;
 }
 
+// Wider than 2:1, as many phones are: the canvas scale rule's second branch.
+constexpr glm::ivec2 kResized{1280, 560};
+
 // What the canvas held when a picture was taken: each object's rectangle by path.
 using Layout = std::map<std::string, ScreenRect>;
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The driving controls a thumb reaches for: none may lie over another, and only the steering
+// of the chosen kind shows (the on-screen wheel, a new player's default).
+void expectHudControlsApart(const Layout& layout) {
+    const std::string hud = "GameCanvas/InGame/DrivingHud/";
+    EXPECT_FALSE(layout.contains(hud + "LeftP")) << "arrows shown beside the wheel";
+    EXPECT_FALSE(layout.contains(hud + "RightP")) << "arrows shown beside the wheel";
+    const char* controls[] = {"SteeringWheelP",
+                              "GearShifter/HighSlot",
+                              "GearShifter/NormalSlot",
+                              "GearShifter/ReverseSlot",
+                              "GasP",
+                              "BrakeP",
+                              "handBP",
+                              "BoostP",
+                              "HookButton",
+                              "ViewButton",
+                              "LockButton"};
+    std::vector<std::pair<std::string, ScreenRect>> shown;
+    for (const char* name : controls) {
+        auto it = layout.find(hud + name);
+        ASSERT_NE(it, layout.end()) << name << " is not on the canvas";
+        shown.emplace_back(name, it->second);
+    }
+    auto pause = layout.find("GameCanvas/InGame/PauseButton");
+    ASSERT_NE(pause, layout.end());
+    shown.emplace_back("PauseButton", pause->second);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+                << shown[i].first << " lies over " << shown[j].first;
+    }
+}
 
 class WindowScreenshots : public ::testing::Test {
   protected:
@@ -89,6 +131,9 @@ class WindowScreenshots : public ::testing::Test {
                 if (node.object->getComponent<Graphic>() || node.object->getComponent<HudControl>())
                     drawn[file].push_back(node.object->path());
             }
+            if (GameObject* canvas = rt.find("GameCanvas"))
+                scaleFactors[file] = canvas->getComponent<CanvasScaler>()->scaleFactor;
+            if (file == "inspector.png") window.resize(kResized.x, kResized.y);
             return problem;
         };
         RunOptions o;
@@ -111,18 +156,11 @@ class WindowScreenshots : public ::testing::Test {
                   least);
     }
 
-    static bool overlap(const ScreenRect& a, const ScreenRect& b) {
-        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-    }
-
     // Every button on the screen lies wholly on it, clear of every other one, so a tap lands on
     // the one the player aims at. Buttons moved wholly off the screen are put aside by the game.
     void expectButtonsApart(const std::string& file) {
         SCOPED_TRACE(file);
         const Layout& l = layouts[file];
-        auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
-            return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-        };
         const ScreenRect screen{{0, 0}, {1280, 720}};
         std::vector<std::string> shown;
         for (const std::string& path : buttons[file]) {
@@ -140,6 +178,8 @@ class WindowScreenshots : public ::testing::Test {
     }
 
     std::map<std::string, Layout> layouts;
+    // The level canvas's scale factor when each picture was taken.
+    std::map<std::string, float> scaleFactors;
     std::map<std::string, std::vector<std::string>> buttons;
     // Per picture, what draws something: pictures, texts, HUD controls.
     std::map<std::string, std::vector<std::string>> drawn;
@@ -186,6 +226,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.3f);
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
+        expectHudControlsApart(layouts["level.png"]);
         // The mission's message, typed out as the level opens, covers no part of the HUD.
         const Layout& l = layouts["level.png"];
         ASSERT_TRUE(l.count("GameCanvas/InfoPanel"));
@@ -214,6 +255,28 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         const ScreenRect screen{{0, 0}, {1280, 720}};
         EXPECT_TRUE(gas == l.end() || !screen.contains(gas->second.center()))
             << "the HUD shows over the panel";
+    }
+    {
+        SCOPED_TRACE("resized mid-level");
+        const Picture p = Picture::load("resized.png");
+        ASSERT_EQ(p.width, kResized.x);
+        ASSERT_EQ(p.height, kResized.y);
+        EXPECT_NEAR(scaleFactors["resized.png"], canvasScaleFactor(kResized.x, kResized.y), 1e-4);
+        EXPECT_NE(scaleFactors["resized.png"], scaleFactors["level.png"]);
+        // The HUD's corners follow the new screen: every control is whole on it and shows.
+        const Layout& l = layouts["resized.png"];
+        const ScreenRect screen{{0, 0}, {float(kResized.x), float(kResized.y)}};
+        for (const char* path :
+             {"GameCanvas/InGame/DrivingHud/GasP", "GameCanvas/InGame/DrivingHud/BrakeP",
+              "GameCanvas/InGame/DrivingHud/SteeringWheelP",
+              "GameCanvas/InGame/DrivingHud/ViewButton"}) {
+            SCOPED_TRACE(path);
+            auto it = l.find(path);
+            ASSERT_NE(it, l.end());
+            EXPECT_TRUE(screen.contains(it->second.min) && screen.contains(it->second.max));
+            expectShows(p, l, path);
+        }
+        expectHudControlsApart(l);
     }
     {
         SCOPED_TRACE("inspector");

@@ -62,6 +62,36 @@ TEST_F(DestroyTest, WhatJoinsADoomedTreeGoesWithIt) {
     EXPECT_TRUE(calls.has("Late.onDestroy"));
 }
 
+// A child destroyed before its parent in the same frame is freed once, with the parent; the
+// objects around them keep their names, tags and places.
+TEST_F(DestroyTest, TreesDestroyedTogetherInAnyOrderLeaveTheRestFindable) {
+    GameObject& keep = rt.createObject("Rock");
+    keep.setTag("Stone");
+    GameObject& parent = rt.createObject("Rock");
+    GameObject& child = rt.createObject("Pebble", &parent.transform());
+    child.setTag("Stone");
+    for (int i = 0; i < 5; ++i)
+        rt.createObject("Sand" + std::to_string(i));
+    GameObject& last = rt.createObject("Last");
+    rt.destroy(child);
+    rt.destroy(parent);
+    for (int i = 0; i < 5; ++i)
+        rt.destroy(rt.require("Sand" + std::to_string(i)));
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.objectCount(), 2u);
+    EXPECT_EQ(rt.find("Rock"), &keep);
+    EXPECT_EQ(rt.findAllWithTag("Stone"), std::vector<GameObject*>{&keep});
+    EXPECT_EQ(rt.find("Last"), &last);
+    EXPECT_EQ(rt.find("Pebble"), nullptr);
+    EXPECT_EQ(rt.find("Sand0"), nullptr);
+    // A name whose objects have all gone can be taken again.
+    GameObject& again = rt.createObject("Sand0");
+    EXPECT_EQ(rt.find("Sand0"), &again);
+    keep.setName("Boulder");
+    EXPECT_EQ(rt.find("Rock"), nullptr);
+    EXPECT_EQ(rt.find("Boulder"), &keep);
+}
+
 TEST_F(DestroyTest, SingleComponentLeavesTheObject) {
     GameObject& o = rt.createObject("O");
     auto& r = o.addComponent<Recorder>();

@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Runtime.h"
+#include "engine/scene/TypeRegistration.h"
 #include "support/Recorder.h"
 
 namespace offroad {
 namespace {
+
+// A kind of component with a narrower kind of its own, as colliders have boxes and spheres.
+class Plant : public Component {
+    OFFROAD_COMPONENT(Plant)
+};
+OFFROAD_REGISTER(Plant, Component) {}
+class Fern : public Plant {
+    OFFROAD_COMPONENT(Fern)
+};
+OFFROAD_REGISTER(Fern, Plant) {}
 
 TEST(Finding, ByNameSkipsInactiveAndTakesTheFirstCreated) {
     Runtime rt;
@@ -72,6 +83,36 @@ TEST(Finding, ComponentsByType) {
     EXPECT_EQ(child.getComponentInParent<test::Recorder>(), &r);
     EXPECT_EQ(rt.findObjectOfType<test::Recorder>(), &r);
     EXPECT_THROW(child.requireComponent<test::Recorder>(), EngineError);
+}
+
+// Every component of a kind, narrower kinds included, objects in creation order and on one
+// object in the order its components came; templates, inactive and destroyed ones left out.
+TEST(Finding, AllComponentsOfAKindInCreationOrder) {
+    Runtime rt;
+    GameObject& a = rt.createObject("A");
+    GameObject& b = rt.createObject("B");
+    GameObject& hidden = rt.createObject("Hidden");
+    GameObject& doomed = rt.createObject("Doomed");
+    Fern& bFern = b.addComponent<Fern>();
+    Plant& aPlant = a.addComponent<Plant>();
+    Fern& aFern = a.addComponent<Fern>();
+    Plant& bPlant = b.addComponent<Plant>();
+    hidden.addComponent<Plant>();
+    hidden.setActive(false);
+    doomed.addComponent<Fern>();
+    rt.createTemplate("Seed").addComponent<Plant>();
+    rt.destroy(doomed);
+    EXPECT_EQ(rt.findObjectsOfType<Plant>(),
+              (std::vector<Plant*>{&aPlant, &aFern, &bFern, &bPlant}));
+    EXPECT_EQ(rt.findObjectsOfType<Fern>(), (std::vector<Fern*>{&aFern, &bFern}));
+    EXPECT_EQ(rt.findObjectOfType<Plant>(), &aPlant);
+    EXPECT_EQ(rt.findObjectOfType<Fern>(), &aFern);
+    rt.frame(1.0f / 60);  // the destroyed fern is freed
+    rt.destroy(aFern);
+    rt.frame(1.0f / 60);
+    EXPECT_EQ(rt.findObjectsOfType<Fern>(), std::vector<Fern*>{&bFern});
+    hidden.setActive(true);
+    EXPECT_EQ(rt.findObjectsOfType<Plant>().size(), 4u);
 }
 
 }  // namespace

@@ -274,18 +274,54 @@ TEST_F(VehicleTouchTest, SteeringFollowsTheChosenMethod) {
     };
     input().setAcceleration({-0.25f, 0, 0});
     car->tiltSensitivity = 2;
-    car->rightButton->press();
-    car->steeringWheel->press();
-    input().pressPointer({1000, 300});
-    rt.runFrames(test::framesFor(0.5f, kFrame), kFrame);
-    input().movePointer({1000 + 1920 * 0.06f, 300});  // half of full lock
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car->tiltSteering = c.tilt;
+        car->steeringWheelControl = c.wheel;
+        rt.frame(kFrame);  // the method's own controls show
+        car->rightButton->press();
+        car->steeringWheel->press();
+        input().pressPointer({1000, 300});
+        rt.runFrames(test::framesFor(0.5f, kFrame), kFrame);
+        input().movePointer({1000 + 1920 * 0.06f, 300});  // half of full lock
+        rt.frame(kFrame);
+        EXPECT_NEAR(car->steerInput, c.expected, 1e-3);
+        car->rightButton->release();
+        car->steeringWheel->release();
+        input().releasePointer();
+        rt.runFrames(test::framesFor(0.5f, kFrame), kFrame);
+    }
+}
+
+// The arrows and the wheel share a corner of the screen: only the chosen method's controls show,
+// and only the vehicle the player drives decides.
+TEST_F(VehicleTouchTest, OnlyTheChosenMethodsSteeringControlsShow) {
+    struct Case {
+        const char* name;
+        bool tilt, wheel;
+        bool arrows, wheelShown;
+    };
+    const Case cases[] = {
+        {"buttons", false, false, true, false},
+        {"wheel", false, true, false, true},
+        {"tilt", true, false, false, false},
+        {"tilt wins over the wheel", true, true, false, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         car->tiltSteering = c.tilt;
         car->steeringWheelControl = c.wheel;
         rt.frame(kFrame);
-        EXPECT_NEAR(car->steerInput, c.expected, 1e-3);
+        EXPECT_EQ(car->leftButton->gameObject().activeSelf(), c.arrows);
+        EXPECT_EQ(car->rightButton->gameObject().activeSelf(), c.arrows);
+        EXPECT_EQ(car->steeringWheel->gameObject().activeSelf(), c.wheelShown);
+        EXPECT_TRUE(car->gasPedal->gameObject().activeSelf());
     }
+    car->driverControl = false;
+    car->tiltSteering = false;
+    car->steeringWheelControl = true;
+    rt.frame(kFrame);
+    EXPECT_FALSE(car->steeringWheel->gameObject().activeSelf());
 }
 
 TEST_F(VehicleTouchTest, PedalsDriveOnlyWithTouchControl) {

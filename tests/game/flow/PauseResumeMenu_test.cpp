@@ -85,6 +85,27 @@ TEST_F(PauseResumeMenuTest, ScalesItsCanvasWhenTheLevelStarts) {
                 1e-4);
 }
 
+// A window resized or switched to full screen mid-level: the canvas takes the new factor on the
+// next frame, whether the game is running or paused, and keeps it while the size stays.
+TEST_F(PauseResumeMenuTest, TheCanvasFollowsTheScreenWhenItChangesSizeMidLevel) {
+    CanvasScaler& scaler = *rt.require("GameCanvas").getComponent<CanvasScaler>();
+    ASSERT_NEAR(scaler.scaleFactor, 1920 / 1520.f, 1e-4);
+    Screen& screen = rt.service<Screen>();
+    screen.width = 2340;
+    screen.height = 1080;
+    rt.frame(kFrame);
+    EXPECT_NEAR(scaler.scaleFactor, 1.5010f, 1e-4);
+    scaler.scaleFactor = 0.5f;  // a hand-set factor stands until the size changes again
+    rt.frame(kFrame);
+    EXPECT_EQ(scaler.scaleFactor, 0.5f);
+    press("UnPauser");
+    rt.frame(kFrame);
+    screen.width = 1520;
+    screen.height = 1140;
+    rt.frame(kFrame);
+    EXPECT_NEAR(scaler.scaleFactor, 1.0f, 1e-4);
+}
+
 TEST_F(PauseResumeMenuTest, PausingEasesTimeTowardsAStopFrameByFrame) {
     press("UnPauser");
     ASSERT_TRUE(menu->pause);

@@ -131,14 +131,19 @@ TEST_F(SceneChangeTest, ALoadLevelOutsideTheBuildReturnsToTheMenu) {
     EXPECT_TRUE(sink.contains("LoadLevel 9 names no scene of the build; back to the menu"));
 }
 
-TEST_F(SceneChangeTest, TheLoadingScreenScalesItsCanvasToTheScreen) {
+TEST_F(SceneChangeTest, TheLoadingScreenScalesItsCanvasToTheScreenAndFollowsAResize) {
     rt.service<Screen>().width = 2340;
     rt.service<Screen>().height = 1080;
     prefs().setInt("LoadLevel", 2);
     ASSERT_TRUE(rt.scenes().loadNow("Loading"));
     rt.frame(kFrame);
-    EXPECT_NEAR(rt.require("LoadingCanvas").getComponent<CanvasScaler>()->scaleFactor, 1.5010f,
-                1e-4);
+    CanvasScaler& scaler = *rt.require("LoadingCanvas").getComponent<CanvasScaler>();
+    EXPECT_NEAR(scaler.scaleFactor, 1.5010f, 1e-4);
+    // The window resized while the level loads.
+    rt.service<Screen>().width = 1520;
+    rt.service<Screen>().height = 1140;
+    rt.frame(kFrame);
+    EXPECT_NEAR(scaler.scaleFactor, 1.0f, 1e-4);
 }
 
 TEST(CanvasScaleRule, ScreensWiderThanTwoToOneGetASmallerFactor) {
