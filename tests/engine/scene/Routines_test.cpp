@@ -100,6 +100,17 @@ TEST(Routines, StopWithTheirComponent) {
     EXPECT_EQ(rt.routines().running(), 0u);
 }
 
+TEST(Routines, StopWithTheirObjectAtTheEndOfTheFrameItIsDestroyedIn) {
+    Runtime rt;
+    GameObject& parent = rt.createObject("Parent");
+    auto& t = rt.createObject("T", &parent.transform()).addComponent<Timed>();
+    t.startRoutine(t.everyFrame());
+    t.startRoutine(t.scaled(5));
+    rt.destroy(parent);
+    rt.frame(kFrame);
+    EXPECT_EQ(rt.routines().running(), 0u);
+}
+
 TEST(Routines, FailingRoutineEndsAndIsLogged) {
     Runtime rt;
     CaptureSink sink;
