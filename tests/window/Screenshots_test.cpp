@@ -177,6 +177,21 @@ class WindowScreenshots : public ::testing::Test {
         }
     }
 
+    // The mission's message, typed out as the level opens, covers no part of the HUD.
+    void expectMessageClearOfHud(const std::string& file) {
+        SCOPED_TRACE(file);
+        const Layout& l = layouts[file];
+        ASSERT_TRUE(l.contains("GameCanvas/InfoPanel"));
+        const ScreenRect& info = l.at("GameCanvas/InfoPanel");
+        int hud = 0;
+        for (const std::string& path : drawn[file]) {
+            if (path.rfind("GameCanvas/InGame/", 0) != 0) continue;
+            ++hud;
+            EXPECT_FALSE(overlap(info, l.at(path))) << "the message covers " << path;
+        }
+        EXPECT_GT(hud, 0);
+    }
+
     std::map<std::string, Layout> layouts;
     // The level canvas's scale factor when each picture was taken.
     std::map<std::string, float> scaleFactors;
@@ -227,17 +242,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
         expectHudControlsApart(layouts["level.png"]);
-        // The mission's message, typed out as the level opens, covers no part of the HUD.
-        const Layout& l = layouts["level.png"];
-        ASSERT_TRUE(l.count("GameCanvas/InfoPanel"));
-        const ScreenRect& info = l.at("GameCanvas/InfoPanel");
-        int hud = 0;
-        for (const std::string& path : drawn["level.png"]) {
-            if (path.rfind("GameCanvas/InGame/", 0) != 0) continue;
-            ++hud;
-            EXPECT_FALSE(overlap(info, l.at(path))) << "the message covers " << path;
-        }
-        EXPECT_GT(hud, 0);
+        expectMessageClearOfHud("level.png");
     }
     {
         SCOPED_TRACE("pause panel");
@@ -277,6 +282,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
             expectShows(p, l, path);
         }
         expectHudControlsApart(l);
+        expectMessageClearOfHud("resized.png");
     }
     {
         SCOPED_TRACE("inspector");
