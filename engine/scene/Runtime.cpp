@@ -259,7 +259,7 @@ void Runtime::activationChanged(GameObject& object, bool active) {
 }
 
 void Runtime::enableChanged(Component& c) {
-    behavioursChanged();
+    behavioursChanged(c.enabled_);
     if (c.gameObject().isTemplate() || !c.awoken_ || c.destroyed() ||
         !c.gameObject().activeInHierarchy())
         return;
@@ -418,7 +418,7 @@ void Runtime::processDestroys() {
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
     std::erase_if(behaviours_, isFreed);
-    behavioursChanged();
+    behavioursChanged(true);
     for (auto& [type, members] : byType_)
         std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {

@@ -144,10 +144,11 @@ class Runtime {
     void forEachBehaviour(std::string_view phase, void (Component::*hook)());
     static bool runnable(const Component* c);
     void runIfRunnable(Component* c, std::string_view phase, void (Component::*hook)());
-    // Something that decides whether a behaviour runs (added, freed, started, enabled or
-    // disabled, its object switched on or off) may have changed.
-    void behavioursChanged() {
-        ++behaviourEpoch_;
+    // Which behaviours would run may have changed: the list is made again for the next pass.
+    // Only a behaviour that may now run where it would not (switched on) or a list that moved
+    // (freed ones) also affects the pass under way; one switched off is caught as it is reached.
+    void behavioursChanged(bool affectsPassUnderWay = false) {
+        if (affectsPassUnderWay) ++behaviourEpoch_;
         runnableStale_ = true;
     }
     void runFixedSteps();
