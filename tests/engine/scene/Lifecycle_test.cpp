@@ -158,12 +158,12 @@ TEST_F(LifecycleTest, SwitchingMidPassTakesEffectFromTheNextInOrder) {
     switcher.armed = true;
     calls.calls.clear();
     rt.frame(1.0f / 60);
-    EXPECT_FALSE(calls.has("Before.update"));
-    EXPECT_TRUE(calls.has("Before.lateUpdate"));
-    EXPECT_TRUE(calls.has("After.update"));
-    EXPECT_TRUE(calls.has("Hidden.update"));
-    EXPECT_FALSE(calls.has("Stopped.update"));
-    EXPECT_FALSE(calls.has("Stopped.lateUpdate"));
+    const std::pair<const char*, bool> made[] = {
+        {"Before.update", false}, {"Before.lateUpdate", true}, {"After.update", true},
+        {"Hidden.update", true},  {"Stopped.update", false},   {"Stopped.lateUpdate", false},
+    };
+    for (const auto& [call, expected] : made)
+        EXPECT_EQ(calls.has(call), expected) << call;
     calls.calls.clear();
     rt.frame(1.0f / 60);
     for (const char* name : {"Before", "After", "Hidden"})
