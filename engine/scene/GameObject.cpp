@@ -34,7 +34,6 @@ void GameObject::refreshActiveInHierarchy(bool notify) {
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    runtime_->behavioursChanged(now);
     runtime_->updateIndex(*this);
     if (notify && !template_ && !destroyed()) runtime_->activationChanged(*this, now);
     // A callback may have changed the hierarchy; walk what is there now.

@@ -202,7 +202,6 @@ void Runtime::componentAdded(Component& component) {
     GameObject& owner = component.gameObject();
     if (owner.isTemplate() || !component.isBehaviour()) return;
     behaviours_.push_back(&component);
-    behavioursChanged();
     component.addedOrder_ = nextAddedOrder_++;
     byType_[typeid(component)].push_back(&component);
     if (batchDepth_ > 0) {
@@ -259,7 +258,6 @@ void Runtime::activationChanged(GameObject& object, bool active) {
 }
 
 void Runtime::enableChanged(Component& c) {
-    behavioursChanged(c.enabled_);
     if (c.gameObject().isTemplate() || !c.awoken_ || c.destroyed() ||
         !c.gameObject().activeInHierarchy())
         return;
@@ -272,41 +270,19 @@ void Runtime::runStarts() {
         Component* c = pendingStart_[i].get();
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
-        behavioursChanged();
         guarded(*c, "start", [c] { c->start(); });
     }
     pendingStart_.clear();
 }
 
-bool Runtime::runnable(const Component* c) {
-    return c && c->started_ && c->isActiveAndEnabled();
-}
-
-void Runtime::runIfRunnable(Component* c, std::string_view phase, void (Component::*hook)()) {
-    if (runnable(c)) guarded(*c, phase, [c, hook] { (c->*hook)(); });
-}
-
 void Runtime::forEachBehaviour(std::string_view phase, void (Component::*hook)()) {
     // Components added during the pass wait for the next frame.
     const std::size_t count = behaviours_.size();
-    if (runnableStale_) {
-        runnable_.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (runnable(behaviours_[i])) runnable_.push_back(i);
-        }
-        runnableStale_ = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        guarded(*c, phase, [c, hook] { (c->*hook)(); });
     }
-    // While nothing changes, the ones left out stay out; once a callback changes something,
-    // the rest of the pass looks at every behaviour again, as if there were no list.
-    const std::uint64_t epoch = behaviourEpoch_;
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < runnable_.size() && behaviourEpoch_ == epoch; ++k) {
-        next = runnable_[k] + 1;
-        runIfRunnable(behaviours_[runnable_[k]], phase, hook);
-    }
-    if (behaviourEpoch_ == epoch) return;
-    for (std::size_t i = next; i < count; ++i)
-        runIfRunnable(behaviours_[i], phase, hook);
 }
 
 // ---- messages --------------------------------------------------------------------------------
@@ -418,7 +394,6 @@ void Runtime::processDestroys() {
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
     std::erase_if(behaviours_, isFreed);
-    behavioursChanged(true);
     for (auto& [type, members] : byType_)
         std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {

@@ -142,15 +142,6 @@ class Runtime {
     void notifyDisable(Component& component);
     void runStarts();
     void forEachBehaviour(std::string_view phase, void (Component::*hook)());
-    static bool runnable(const Component* c);
-    void runIfRunnable(Component* c, std::string_view phase, void (Component::*hook)());
-    // Which behaviours would run may have changed: the list is made again for the next pass.
-    // Only a behaviour that may now run where it would not (switched on) or a list that moved
-    // (freed ones) also affects the pass under way; one switched off is caught as it is reached.
-    void behavioursChanged(bool affectsPassUnderWay = false) {
-        if (affectsPassUnderWay) ++behaviourEpoch_;
-        runnableStale_ = true;
-    }
     void runFixedSteps();
     void processDelayedDestroys();
     void processDestroys();
@@ -215,12 +206,6 @@ class Runtime {
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::uint64_t nextAddedOrder_ = 0;
     bool behavioursHaveHoles_ = false;
-    // Where in behaviours_ the ones that would run stood when last looked at: most of a large
-    // scene sleeps (inactive states, switched-off props), and a frame walks its behaviours
-    // several times. Good until the epoch moves.
-    std::vector<std::size_t> runnable_;
-    bool runnableStale_ = true;
-    std::uint64_t behaviourEpoch_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> pendingWake_;
     int batchDepth_ = 0;

@@ -83,6 +83,22 @@ TEST_F(VisibilityTest, HiddenRenderersAndObjectsAreNeverTold) {
     EXPECT_TRUE(quiet.isVisible());
 }
 
+// A renderer's world box, once read, follows a parent that moves and a mesh that is edited.
+TEST_F(VisibilityTest, BoundsFollowTheParentAndTheMesh) {
+    MeshRenderer& cube = cubeAt("Cube", {0, 0, 0});
+    Transform& parent = rt.createObject("Parent").transform();
+    cube.transform().setParent(&parent, false);
+    cube.transform().setLocalPosition({0, 0, 10});
+    EXPECT_EQ(cube.bounds().center, Vec3(0, 0, 10));
+    parent.setPosition({3, 0, 0});
+    EXPECT_EQ(cube.bounds().center, Vec3(3, 0, 10));
+    Mesh& mesh = *cube.getComponent<MeshFilter>()->mesh();
+    for (Vec3& v : mesh.vertices)
+        v *= 2.0f;
+    mesh.recalculateBounds();
+    EXPECT_EQ(cube.bounds().extents, Vec3(1.0f));
+}
+
 TEST_F(VisibilityTest, NoMainCameraNoCalls) {
     cubeAt("Ahead", {0, 0, 10});
     camera->setEnabled(false);
