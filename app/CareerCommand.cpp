@@ -10,27 +10,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <iostream>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/CareerRun.h"
 #include "app/CommandLine.h"
 #include "app/GameContent.h"
 #include "app/OptionRange.h"
-#include "app/PlaytestScript.h"
 
 extern char** environ;
 
 namespace offroad {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct CareerOptions {
     CareerSettings settings{builtInContent()};
@@ -173,10 +170,10 @@ class LegQueue {
     std::vector<std::thread> workers_;
 };
 
-void progress(const CareerPlan& plan, std::size_t mission) {
-    std::cerr << fmt::format("career: {} of {}: {}\n", mission + 1, plan.missions.size(),
-                             missionName(plan.missions[mission]))
-              << std::flush;
+void progress(std::ostream& err, const CareerPlan& plan, std::size_t mission) {
+    err << fmt::format("career: {} of {}: {}\n", mission + 1, plan.missions.size(),
+                       missionName(plan.missions[mission]))
+        << std::flush;
 }
 
 struct Summary {
@@ -262,7 +259,7 @@ ExitCode runCareer(const CareerOptions& o, std::ostream& out, std::ostream& err)
     const std::optional<std::vector<CareerLeg>> chosen = chooseLegs(plan, o, err);
     if (!chosen) return ExitCode::Usage;
     const std::vector<CareerLeg>& legs = *chosen;
-    auto tell = [&](std::size_t mission) { progress(plan, mission); };
+    auto tell = [&](std::size_t mission) { progress(err, plan, mission); };
     if (o.leg) {
         for (const MissionResult& r : playLeg(plan, legs.front(), o.settings, tell))
             out << toJson(r).dump() << '\n';
