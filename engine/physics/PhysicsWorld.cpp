@@ -30,6 +30,11 @@ namespace {
 // "Unlimited" rays stop this far away: farther than any level reaches, near enough for the hit
 // fraction to keep millimetres.
 constexpr float kLongestRay = 10000.0f;
+// The broadphase visits every box a ray crosses in its tree's order, not by distance, and the
+// hit stays the nearest one found so far: an unlimited ray through a level (the camera's look
+// past the vehicle) tested everything on its line. Rays longer than twice this look for the
+// nearest collider over this stretch first.
+constexpr float kNearStretch = 64.0f;
 // The wheels of one body share their grip over this many passes before the step.
 constexpr int kWheelSolverPasses = 4;
 // A transform that moved less than this since the physics last wrote it has not been moved.
@@ -95,6 +100,24 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
     std::uint32_t mask_;
     const Rigidbody* ignore_;
 };
+
+// Whatever lies nearest within the stretch is the nearest along the whole ray as well; it is
+// cast at again over the whole ray, alone, so the hit is the one the whole ray would report to
+// the last bit.
+bool castNear(btCollisionWorld& world, const btVector3& from, const btVector3& nearTo,
+              const btVector3& to, std::uint32_t layerMask, const Rigidbody* ignore,
+              RayCallback& whole) {
+    RayCallback near(from, nearTo, layerMask, ignore);
+    world.rayTest(from, nearTo, near);
+    if (!near.hasHit() || !near.hit) return false;
+    auto* object = const_cast<btCollisionObject*>(near.m_collisionObject);
+    btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+    fromPose.setOrigin(from);
+    toPose.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), whole);
+    return whole.hasHit();
+}
 
 // The cast against a convex shape finds the point well but tilts the normal by up to a
 // ten-thousandth, enough to roll a parked car off a flat box; boxes and balls get their exact
@@ -627,7 +650,11 @@ bool PhysicsWorld::castRay(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / length * reach);
     RayCallback callback(from, to, layerMask, ignore);
-    bullet_->world.rayTest(from, to, callback);
+    const bool nearHit =
+        reach > 2 * kNearStretch &&
+        castNear(bullet_->world, from, toBt(origin + direction / length * kNearStretch), to,
+                 layerMask, ignore, callback);
+    if (!nearHit) bullet_->world.rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.hit) return false;
     hit.point = toVec3(callback.m_hitPointWorld);
     hit.normal =

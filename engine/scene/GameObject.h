@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -105,11 +107,34 @@ class GameObject final : public Object {
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// Whether T has a description of its own rather than one it inherits: then a component's own
+// description answers "is it a T?" by a walk up the described bases, where a dynamic_cast
+// compares type names across libraries.
+template <class T>
+bool describedAsItself() {
+    static const bool own = [] {
+        const ComponentType& type = T::staticType();
+        return type.cppType && *type.cppType == typeid(T);
+    }();
+    return own;
+}
+
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (describedAsItself<T>())
+            return c->type().isA(T::staticType()) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (T* typed = detail::componentAs<T>(c.get())) return typed;
     }
     return nullptr;
 }
@@ -125,7 +150,7 @@ std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (T* typed = detail::componentAs<T>(c.get())) out.push_back(typed);
     }
     return out;
 }
@@ -164,6 +189,12 @@ T* GameObject::getComponentInParent() const {
         if (T* found = o->getComponent<T>()) return found;
     }
     return nullptr;
+}
+
+// Asked of every behaviour in every frame pass: the cheap flags first, the shared life handle
+// (another cache line) last.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy() && !owner_->isTemplate() && !destroyed();
 }
 
 template <class T>

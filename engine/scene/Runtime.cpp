@@ -202,6 +202,11 @@ void Runtime::componentAdded(Component& component) {
     GameObject& owner = component.gameObject();
     if (owner.isTemplate() || !component.isBehaviour()) return;
     behaviours_.push_back(&component);
+    const ComponentType& type = component.type();
+    if (type.cppType && *type.cppType == typeid(component)) component.hooks_ = type.hooks;
+    if (component.hasHook(Hook::kUpdate)) updaters_.push_back(&component);
+    if (component.hasHook(Hook::kFixedUpdate)) fixedUpdaters_.push_back(&component);
+    if (component.hasHook(Hook::kLateUpdate)) lateUpdaters_.push_back(&component);
     component.addedOrder_ = nextAddedOrder_++;
     byType_[typeid(component)].push_back(&component);
     if (batchDepth_ > 0) {
@@ -275,11 +280,12 @@ void Runtime::runStarts() {
     pendingStart_.clear();
 }
 
-void Runtime::forEachBehaviour(std::string_view phase, void (Component::*hook)()) {
+void Runtime::forEachBehaviour(const std::vector<Component*>& list, std::string_view phase,
+                               void (Component::*hook)()) {
     // Components added during the pass wait for the next frame.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         guarded(*c, phase, [c, hook] { (c->*hook)(); });
     }
@@ -393,7 +399,8 @@ void Runtime::processDestroys() {
     auto isFreed = [](Component* c) { return c == nullptr || c->destroyed(); };
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
-    std::erase_if(behaviours_, isFreed);
+    for (auto* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, isFreed);
     for (auto& [type, members] : byType_)
         std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {
@@ -530,7 +537,7 @@ void Runtime::runFixedSteps() {
     for (int i = 0; i < steps; ++i) {
         runStarts();
         clock_.beginFixedStep();
-        forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
+        forEachBehaviour(fixedUpdaters_, "fixedUpdate", &Component::fixedUpdate);
         // By index: a contact callback may make the first use of a service, which joins the
         // list (and may move it) while the physics service is still stepping.
         for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
@@ -548,9 +555,9 @@ void Runtime::frame(float realFrameTime) {
     runStarts();
     runFixedSteps();
     runStarts();
-    forEachBehaviour("update", &Component::update);
+    forEachBehaviour(updaters_, "update", &Component::update);
     routines_.resumeDue(clock_, log_);
-    forEachBehaviour("lateUpdate", &Component::lateUpdate);
+    forEachBehaviour(lateUpdaters_, "lateUpdate", &Component::lateUpdate);
     for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
         serviceOrder_[s]->visibilityPass();  // by index, as above: callbacks run in it
     processDelayedDestroys();

@@ -70,6 +70,11 @@ class Transform final : public Component {
     void rotate(const Vec3& eulerDegrees, bool inWorldSpace = false);
 
     glm::mat4 localToWorldMatrix() const;
+    // The same, with the newest change stamp on the chain to the root, in one walk up it: for
+    // state kept from a world pose, to tell whether it is still good.
+    const glm::mat4& localToWorldMatrix(std::uint64_t& newestStamp) const {
+        return world(newestStamp);
+    }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
