@@ -115,6 +115,8 @@ TEST_F(RaycastTest, ALongRayFindsTheNearestHitWhereverItLies) {
         {"near", {10}, PhysicsWorld::kUnlimited, 9.5f},
         {"far", {300}, PhysicsWorld::kUnlimited, 299.5f},
         {"near before far", {300, 30}, PhysicsWorld::kUnlimited, 29.5f},
+        {"nearest of many", {40, 12, 90, 25, 7, 51}, PhysicsWorld::kUnlimited, 6.5f},
+        {"nearest of many, far", {400, 120, 900, 250, 70, 510}, PhysicsWorld::kUnlimited, 69.5f},
         {"straddling the near stretch", {64.2f, 500}, PhysicsWorld::kUnlimited, 63.7f},
         {"just past the near stretch", {64.9f, 500}, PhysicsWorld::kUnlimited, 64.4f},
         {"far, out of a limited reach", {300}, 200.0f, -1},
