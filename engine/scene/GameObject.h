@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/IndexBucket.h"
 #include "engine/scene/Object.h"
 
 namespace offroad {
@@ -25,6 +26,9 @@ class GameObject final : public Object {
 
     GameObject(Runtime& runtime, std::string name, std::uint64_t id);
     ~GameObject() override;
+    // From a pool of blocks (BlockPool): scenes make and drop objects by the thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     Runtime& runtime() const { return *runtime_; }
     std::uint64_t id() const { return id_; }
@@ -78,6 +82,7 @@ class GameObject final : public Object {
     GameObject* parentObject() const;
 
   private:
+    friend class IndexBucket;
     friend class Runtime;
     friend class Transform;
     void refreshActiveInHierarchy(bool notify);
@@ -96,11 +101,8 @@ class GameObject final : public Object {
     bool indexed_ = false;  // in the runtime's name and tag indexes
     // Where the runtime's name and tag indexes hold it while indexed, so leaving them takes no
     // search (the tag's bucket is null for the default tag, which has none).
-    using IndexBucket = std::map<std::uint64_t, GameObject*>;
-    IndexBucket* nameBucket_ = nullptr;
-    IndexBucket::iterator nameSlot_;
-    IndexBucket* tagBucket_ = nullptr;
-    IndexBucket::iterator tagSlot_;
+    IndexBucket::Link nameLink_;
+    IndexBucket::Link tagLink_;
     std::size_t rootSlot_ = 0;    // where in the runtime's root list, while a root
     std::size_t objectSlot_ = 0;  // where in the runtime's list of every object
     Transform* transform_ = nullptr;
@@ -191,8 +193,7 @@ T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
-// Asked of every behaviour in every frame pass: the cheap flags first, the shared life handle
-// (another cache line) last.
+// Asked of every behaviour in every frame pass: its own flags first, its object's after.
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_->activeInHierarchy() && !owner_->isTemplate() && !destroyed();
 }

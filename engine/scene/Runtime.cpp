@@ -52,6 +52,10 @@ GameObject& Runtime::createObject(std::string name, Transform* parent) {
     auto transform = std::make_unique<Transform>();
     transform->owner_ = &object;
     object.transform_ = transform.get();
+    // The smallest block the allocator hands out holds three: a transform and the two
+    // components most objects have (a mesh and its renderer, a collider and a body) take no
+    // second allocation.
+    object.components_.reserve(3);
     object.components_.push_back(std::move(transform));
 
     if (parent) {
@@ -118,27 +122,20 @@ void Runtime::updateIndex(GameObject& object) {
         return;
     }
     object.indexed_ = true;
-    // Most objects are newer than all their namesakes: the hint makes that insert constant.
-    auto add = [&object](Bucket& bucket, Bucket*& holder, Bucket::iterator& slot) {
-        holder = &bucket;
-        slot = bucket.emplace_hint(bucket.end(), object.id_, &object);
-    };
-    add(byName_[object.name_], object.nameBucket_, object.nameSlot_);
+    byName_[object.name_].insert(object, &GameObject::nameLink_);
     if (object.tag_ != GameObject::kDefaultTag)
-        add(byTag_[object.tag_], object.tagBucket_, object.tagSlot_);
+        byTag_[object.tag_].insert(object, &GameObject::tagLink_);
 }
 
 void Runtime::unindex(GameObject& object) {
     if (!object.indexed_) return;
     object.indexed_ = false;
-    auto drop = [this](Bucket*& holder, Bucket::iterator slot) {
-        if (!holder) return;
-        holder->erase(slot);
-        if (holder->empty()) ++emptyBuckets_;
-        holder = nullptr;
-    };
-    drop(object.nameBucket_, object.nameSlot_);
-    drop(object.tagBucket_, object.tagSlot_);
+    for (Bucket::LinkOf link : {&GameObject::nameLink_, &GameObject::tagLink_}) {
+        Bucket* bucket = (object.*link).bucket;
+        if (!bucket) continue;
+        bucket->erase(object, link);
+        if (bucket->empty()) ++emptyBuckets_;
+    }
     if (emptyBuckets_ * 2 > byName_.size() + byTag_.size()) {
         auto empty = [](const auto& entry) { return entry.second.empty(); };
         std::erase_if(byName_, empty);
@@ -151,8 +148,8 @@ GameObject* Runtime::find(std::string_view nameOrPath) const {
     const auto slash = nameOrPath.find('/');
     auto it = byName_.find(nameOrPath.substr(0, slash));
     if (it == byName_.end() || it->second.empty()) return nullptr;
-    if (slash == std::string_view::npos) return it->second.begin()->second;
-    for (const auto& [id, o] : it->second) {
+    if (slash == std::string_view::npos) return it->second.first();
+    for (GameObject* o = it->second.first(); o; o = o->nameLink_.next) {
         // A path starts at a root object and names only active objects.
         if (o->transform().parent()) continue;
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
@@ -182,7 +179,7 @@ GameObject* Runtime::findWithTag(std::string_view tag) const {
         return all.empty() ? nullptr : all.front();
     }
     auto it = byTag_.find(tag);
-    return it == byTag_.end() || it->second.empty() ? nullptr : it->second.begin()->second;
+    return it == byTag_.end() ? nullptr : it->second.first();
 }
 
 std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
@@ -191,7 +188,7 @@ std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
     if (it == byTag_.end()) return {};
     std::vector<GameObject*> out;
     out.reserve(it->second.size());
-    for (const auto& [id, o] : it->second)
+    for (GameObject* o = it->second.first(); o; o = o->tagLink_.next)
         out.push_back(o);
     return out;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -185,16 +186,15 @@ class Runtime {
             return a->id() < b->id();
         }
     };
-    // Keyed by id, not by the object: adding never reads another object's memory, which for a
-    // large scene is a cache miss at every step of the tree.
-    using Bucket = GameObject::IndexBucket;
+    using Bucket = IndexBucket;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
             return std::hash<std::string_view>{}(s);
         }
     };
-    using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>>;
+    using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>,
+                                     PoolAllocator<std::pair<const std::string, Bucket>>>;
     Index byName_;
     Index byTag_;  // every object has a tag: the default one is not worth a bucket
     // Buckets left empty stay until they are half of all (a scene of unique names would

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/BlockPool.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
+
+// The class is final: every request is for one of its own size.
+void* Transform::operator new([[maybe_unused]] std::size_t size) {
+    return BlockPool<sizeof(Transform)>::allocate();
+}
+
+void Transform::operator delete(void* p) noexcept {
+    BlockPool<sizeof(Transform)>::release(p);
+}
 
 OFFROAD_REGISTER(Transform, Component) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ class Transform final : public Component {
     OFFROAD_COMPONENT(Transform)
   public:
     bool isBehaviour() const override { return false; }
+    // From a pool of blocks, as its object is.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
