@@ -44,8 +44,8 @@ double routeLength(const Vec3& start, const Transform& route);
 
 // What `offroad check` proves about the career: each button's requirement is the code of the
 // mission before it, so the career opens one mission at a time and ends after the last; every
-// mission has its moves, its state object, its vehicle and its route; every free-drive slot has
-// its vehicle.
+// mission has its moves, its state object, its vehicle and its route, which runs 150-600 m from
+// the vehicle's start to its last waypoint; every free-drive slot has its vehicle.
 void checkCareer(const std::filesystem::path& contentRoot, std::vector<ContentProblem>& problems);
 
 }  // namespace offroad
