@@ -20,8 +20,8 @@ class Terrain;
 // Draws the 3D view of the running scene through its main camera: the sky, the terrains tinted
 // by their painted layers, every visible mesh renderer in its material's colour, solid
 // colliders that have no mesh as their shape, wheels at their wheel-collider poses, line
-// renderers, particle systems as camera-facing quads, and translucent water, all under the
-// scene's fog and one directional light. With no main camera it clears to the menu backdrop.
+// renderers, particle systems as soft round camera-facing puffs, and translucent water, all under
+// the scene's fog and one directional light. With no main camera it clears to the menu backdrop.
 class SceneDrawer {
   public:
     SceneDrawer();
@@ -73,8 +73,10 @@ class SceneDrawer {
 
     ShaderProgram lit_;
     ShaderProgram sky_;
+    ShaderProgram particle_;
     std::unique_ptr<GpuMesh> skyTriangle_;
-    std::unique_ptr<GpuMesh> dynamic_;
+    std::unique_ptr<GpuMesh> dynamic_;    // this frame's lines
+    std::unique_ptr<GpuMesh> particles_;  // this frame's particle quads
     std::map<std::string, std::unique_ptr<GpuMesh>> shapes_;
     std::unordered_map<const Mesh*, CachedMesh> meshes_;
     std::unordered_map<const Terrain*, CachedTerrain> terrains_;

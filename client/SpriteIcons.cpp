@@ -1,0 +1,449 @@
+#include "client/SpriteIcons.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <unordered_map>
+
+namespace offroad {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+ImU32 rgba(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
+               std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
+}
+
+// Unit coordinates on a picture: (0, 0) its top left, (1, 1) its bottom right, over either the
+// largest square in the middle of the rectangle (round and square glyphs) or the whole of it
+// (bars, frames, pedals). Every colour is the image's ink scaled, so a faded image fades whole.
+struct Pen {
+    ImDrawList& list;
+    ImFont* font;
+    ImVec2 origin;
+    ImVec2 extent;
+    Color ink;
+    bool held;
+
+    static Pen square(const IconPaint& p) {
+        const float side = std::min(p.rect.size().x, p.rect.size().y);
+        const Vec2 c = p.rect.center();
+        return {p.list, p.font, {c.x - side / 2, c.y - side / 2}, {side, side}, p.ink, p.held};
+    }
+    static Pen whole(const IconPaint& p) {
+        return {p.list, p.font, {p.rect.min.x, p.rect.min.y}, {p.rect.size().x, p.rect.size().y},
+                p.ink,  p.held};
+    }
+
+    ImVec2 at(float x, float y) const { return {origin.x + x * extent.x, origin.y + y * extent.y}; }
+    // A length in units of the shorter side, for radii and line widths.
+    float len(float t) const { return t * std::min(extent.x, extent.y); }
+    // The ink at `alpha` of its own opacity.
+    ImU32 color(float alpha = 1.0f) const { return rgba(Color(Vec3(ink), ink.w * alpha)); }
+    // A colour of the picture's own, faded with the ink.
+    ImU32 paint(const Vec3& rgb, float alpha = 1.0f) const {
+        return rgba(Color(rgb, ink.w * alpha));
+    }
+    // The dark of shadows and grooves.
+    ImU32 dark(float alpha = 0.8f) const { return paint(Vec3(0.07f, 0.08f, 0.09f), alpha); }
+
+    void line(float x0, float y0, float x1, float y1, float width, ImU32 c) const {
+        list.AddLine(at(x0, y0), at(x1, y1), c, len(width));
+    }
+    void disc(float x, float y, float r, ImU32 c) const {
+        list.AddCircleFilled(at(x, y), len(r), c, 48);
+    }
+    void ring(float x, float y, float r, float width, ImU32 c) const {
+        list.AddCircle(at(x, y), len(r), c, 48, len(width));
+    }
+    void box(float x0, float y0, float x1, float y1, float rounding, ImU32 c) const {
+        list.AddRectFilled(at(x0, y0), at(x1, y1), c, len(rounding));
+    }
+    void frame(float x0, float y0, float x1, float y1, float rounding, float width, ImU32 c) const {
+        list.AddRect(at(x0, y0), at(x1, y1), c, len(rounding), 0, len(width));
+    }
+    void triangle(ImVec2 a, ImVec2 b, ImVec2 c, ImU32 col) const {
+        list.AddTriangleFilled(at(a.x, a.y), at(b.x, b.y), at(c.x, c.y), col);
+    }
+    void quad(ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, ImU32 col) const {
+        list.AddQuadFilled(at(a.x, a.y), at(b.x, b.y), at(c.x, c.y), at(d.x, d.y), col);
+    }
+    // An arc from angle `from` to `to` (radians, clockwise on screen from +x).
+    void arc(float x, float y, float r, float from, float to, float width, ImU32 c) const {
+        list.PathArcTo(at(x, y), len(r), from, to, 40);
+        list.PathStroke(c, 0, len(width));
+    }
+    // Text centred on (x, y), `size` in units of the shorter side.
+    void text(float x, float y, float size, const char* t, ImU32 c) const {
+        const float px = len(size);
+        const ImVec2 s = font->CalcTextSizeA(px, FLT_MAX, 0.0f, t);
+        const ImVec2 p = at(x, y);
+        list.AddText(font, px, ImVec2(p.x - s.x / 2, p.y - s.y / 2), c, t);
+    }
+};
+
+// The round dark button most HUD glyphs sit on, so a light glyph reads against sky and grass;
+// it lights up while held.
+void backdrop(const Pen& p) {
+    const ImU32 fill = p.held ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.8f) : p.dark(0.45f);
+    p.disc(0.5f, 0.5f, 0.47f, fill);
+    p.ring(0.5f, 0.5f, 0.47f, 0.025f, p.color(0.55f));
+}
+
+void steeringWheel(const Pen& p) {
+    backdrop(p);
+    p.ring(0.5f, 0.5f, 0.37f, 0.09f, p.color());
+    p.ring(0.5f, 0.5f, 0.37f, 0.025f, p.dark(0.35f));
+    for (const float angle : {0.0f, kPi, kPi / 2}) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        p.line(0.5f + 0.1f * c, 0.5f + 0.1f * s, 0.5f + 0.35f * c, 0.5f + 0.35f * s, 0.085f,
+               p.color(0.9f));
+    }
+    p.disc(0.5f, 0.5f, 0.13f, p.color());
+    p.disc(0.5f, 0.5f, 0.07f, p.dark(0.5f));
+    // The top mark shows how far the wheel is turned.
+    p.line(0.5f, 0.09f, 0.5f, 0.18f, 0.06f, p.paint(Vec3(0.95f, 0.45f, 0.1f)));
+}
+
+// A foot pedal: a rounded plate with tread ribs, hinged at its foot.
+void pedal(const Pen& p, int ribs) {
+    const ImU32 plate =
+        p.held ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.95f)
+               : p.paint(glm::mix(Vec3(0.22f, 0.23f, 0.25f), Vec3(p.ink), 0.45f), 0.9f);
+    p.box(0.1f, 0.04f, 0.9f, 0.86f, 0.12f, plate);
+    p.frame(0.1f, 0.04f, 0.9f, 0.86f, 0.12f, 0.025f, p.color(0.8f));
+    const float top = 0.14f, bottom = 0.76f;
+    for (int i = 0; i < ribs; ++i) {
+        const float y = top + (bottom - top) * (static_cast<float>(i) + 0.5f) / ribs;
+        p.box(0.2f, y - 0.025f, 0.8f, y + 0.025f, 0.02f, p.dark(0.75f));
+    }
+    p.box(0.35f, 0.86f, 0.65f, 0.96f, 0.02f, p.dark(0.7f));
+}
+
+void arrow(const Pen& p, bool left) {
+    backdrop(p);
+    const float tip = left ? 0.2f : 0.8f, back = left ? 0.56f : 0.44f, tail = 1.0f - tip;
+    p.triangle({tip, 0.5f}, {back, 0.24f}, {back, 0.76f}, p.color());
+    p.box(std::min(back, tail), 0.41f, std::max(back, tail), 0.59f, 0.02f, p.color());
+}
+
+void handbrake(const Pen& p) {
+    backdrop(p);
+    p.ring(0.5f, 0.5f, 0.22f, 0.05f, p.color());
+    p.text(0.5f, 0.5f, 0.28f, "P", p.color());
+    p.arc(0.5f, 0.5f, 0.32f, kPi * 0.72f, kPi * 1.28f, 0.05f, p.color());
+    p.arc(0.5f, 0.5f, 0.32f, -kPi * 0.28f, kPi * 0.28f, 0.05f, p.color());
+}
+
+void boost(const Pen& p) {
+    backdrop(p);
+    const ImU32 bolt = p.paint(glm::mix(Vec3(1.0f, 0.8f, 0.2f), Vec3(p.ink), 0.3f));
+    p.triangle({0.62f, 0.1f}, {0.28f, 0.56f}, {0.56f, 0.5f}, bolt);
+    p.triangle({0.44f, 0.46f}, {0.72f, 0.42f}, {0.36f, 0.9f}, bolt);
+}
+
+// A ring the image's radial fill sweeps round; `crown` adds a stopwatch's button on top.
+void timerRing(const Pen& p, bool crown) {
+    p.ring(0.5f, 0.55f, 0.36f, 0.12f, p.color());
+    if (crown) {
+        p.box(0.44f, 0.04f, 0.56f, 0.13f, 0.02f, p.color());
+        for (int i = 0; i < 12; ++i) {
+            const float a = kPi * 2 * static_cast<float>(i) / 12;
+            p.line(0.5f + 0.22f * std::cos(a), 0.55f + 0.22f * std::sin(a),
+                   0.5f + 0.26f * std::cos(a), 0.55f + 0.26f * std::sin(a), 0.025f, p.color(0.8f));
+        }
+    }
+}
+
+// The inside of the cab around the windscreen: roof, pillars, dashboard and mirror. The middle
+// stays clear, so the road ahead shows through.
+void cockpitFrame(const Pen& p) {
+    const ImU32 trim = p.paint(Vec3(0.1f, 0.1f, 0.11f), 0.95f);
+    p.box(0.0f, 0.0f, 1.0f, 0.06f, 0.0f, trim);
+    p.quad({0.0f, 0.0f}, {0.09f, 0.0f}, {0.035f, 0.78f}, {0.0f, 0.78f}, trim);
+    p.quad({0.91f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.78f}, {0.965f, 0.78f}, trim);
+    p.box(0.0f, 0.8f, 1.0f, 1.0f, 0.0f, p.paint(Vec3(0.14f, 0.13f, 0.13f), 0.97f));
+    p.quad({0.0f, 0.78f}, {1.0f, 0.78f}, {1.0f, 0.8f}, {0.0f, 0.8f}, p.paint(Vec3(0.3f), 0.9f));
+    p.box(0.45f, 0.06f, 0.55f, 0.11f, 0.01f, trim);
+    p.box(0.455f, 0.065f, 0.545f, 0.105f, 0.01f, p.paint(Vec3(0.45f, 0.55f, 0.65f), 0.9f));
+}
+
+// The knob sits on one slot of the gate; the slots are drawn after it, so they keep to
+// outlines and letters and the chosen slot's letter shows on the knob.
+void leverKnob(const Pen& p) {
+    p.disc(0.5f, 0.5f, 0.4f, p.paint(glm::mix(Vec3(0.5f, 0.08f, 0.06f), Vec3(p.ink), 0.15f)));
+    p.disc(0.42f, 0.4f, 0.16f, p.paint(Vec3(1.0f), 0.25f));
+    p.ring(0.5f, 0.5f, 0.4f, 0.05f, p.dark(0.8f));
+}
+
+void leverSlot(const Pen& p, const char* letter) {
+    p.line(0.5f, 0.0f, 0.5f, 0.1f, 0.16f, p.dark(0.6f));
+    p.line(0.5f, 0.9f, 0.5f, 1.0f, 0.16f, p.dark(0.6f));
+    p.frame(0.08f, 0.08f, 0.92f, 0.92f, 0.18f, 0.05f, p.color(0.75f));
+    p.text(0.5f, 0.5f, 0.42f, letter, p.color());
+}
+
+// An inclinometer: the vehicle from the side on a level line; the game turns it with the pitch.
+void pitchIndicator(const Pen& p) {
+    backdrop(p);
+    p.line(0.1f, 0.66f, 0.9f, 0.66f, 0.02f, p.color(0.5f));
+    p.box(0.18f, 0.4f, 0.82f, 0.56f, 0.03f, p.color());
+    p.box(0.52f, 0.26f, 0.76f, 0.42f, 0.03f, p.color());
+    p.box(0.57f, 0.3f, 0.71f, 0.38f, 0.01f, p.dark(0.6f));
+    for (const float x : {0.33f, 0.67f}) {
+        p.disc(x, 0.58f, 0.085f, p.dark(0.9f));
+        p.ring(x, 0.58f, 0.085f, 0.03f, p.color());
+    }
+}
+
+// A bar that grows from the left, green into red, with the ink over it as a sheen.
+void gaugeBar(const Pen& p, const Vec3& low, const Vec3& high, float top, float bottom) {
+    const ImVec2 a = p.at(0.0f, top), b = p.at(1.0f, bottom);
+    const ImU32 l = p.paint(low, 0.95f), h = p.paint(high, 0.95f);
+    p.list.AddRectFilledMultiColor(a, b, l, h, h, l);
+    p.list.AddRectFilled(a, ImVec2(b.x, a.y + (b.y - a.y) * 0.35f), p.color(0.3f));
+    p.list.AddRect(a, b, p.dark(0.7f), 0.0f, 0, 1.5f);
+}
+
+void rpmBar(const Pen& p) {
+    gaugeBar(p, Vec3(0.25f, 0.8f, 0.3f), Vec3(0.95f, 0.35f, 0.15f), 0.38f, 0.62f);
+    for (int i = 1; i < 8; ++i) {
+        const float x = static_cast<float>(i) / 8;
+        p.line(x, 0.38f, x, 0.62f, 0.02f, p.dark(0.5f));
+    }
+}
+
+void hook(const Pen& p) {
+    backdrop(p);
+    const ImU32 c = p.color();
+    p.ring(0.55f, 0.19f, 0.07f, 0.045f, c);
+    p.line(0.55f, 0.26f, 0.55f, 0.6f, 0.075f, c);
+    p.arc(0.43f, 0.6f, 0.12f, 0.0f, kPi, 0.075f, c);
+    p.triangle({0.24f, 0.62f}, {0.37f, 0.62f}, {0.28f, 0.46f}, c);
+}
+
+void camera(const Pen& p) {
+    backdrop(p);
+    p.box(0.36f, 0.27f, 0.54f, 0.36f, 0.02f, p.color());
+    p.box(0.2f, 0.34f, 0.8f, 0.72f, 0.06f, p.color());
+    p.disc(0.5f, 0.53f, 0.14f, p.dark(0.9f));
+    p.ring(0.5f, 0.53f, 0.09f, 0.03f, p.color(0.8f));
+    p.disc(0.71f, 0.41f, 0.03f, p.dark(0.7f));
+}
+
+// A padlock centred on (x, y), `s` its size in units.
+void padlock(const Pen& p, float x, float y, float s, ImU32 metal) {
+    p.arc(x, y - 0.06f * s, 0.14f * s, kPi, 2 * kPi, 0.06f * s, metal);
+    p.line(x - 0.14f * s, y - 0.06f * s, x - 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
+    p.line(x + 0.14f * s, y - 0.06f * s, x + 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
+    p.box(x - 0.22f * s, y, x + 0.22f * s, y + 0.3f * s, 0.04f * s, metal);
+    p.disc(x, y + 0.12f * s, 0.045f * s, p.dark(0.9f));
+    p.box(x - 0.018f * s, y + 0.12f * s, x + 0.018f * s, y + 0.22f * s, 0.0f, p.dark(0.9f));
+}
+
+void cameraLock(const Pen& p) {
+    backdrop(p);
+    padlock(p, 0.5f, 0.45f, 1.0f, p.color());
+}
+
+// A locked level: the image is a dark cover over the button, the lock on it light.
+void lockCover(const Pen& p) {
+    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.18f, p.color());
+    p.frame(0.0f, 0.0f, 1.0f, 1.0f, 0.18f, 0.02f, p.paint(Vec3(0.6f), 0.5f));
+    const float side = std::min(p.extent.x, p.extent.y);
+    const Pen square{p.list,
+                     p.font,
+                     {p.origin.x + (p.extent.x - side) / 2, p.origin.y + (p.extent.y - side) / 2},
+                     {side, side},
+                     Color(Vec3(0.85f), std::max(p.ink.w, 0.6f)),
+                     p.held};
+    padlock(square, 0.5f, 0.4f, 1.1f, square.color(0.9f));
+}
+
+void pause(const Pen& p) {
+    backdrop(p);
+    p.box(0.33f, 0.27f, 0.45f, 0.73f, 0.03f, p.color());
+    p.box(0.55f, 0.27f, 0.67f, 0.73f, 0.03f, p.color());
+}
+
+void heatFill(const Pen& p) {
+    gaugeBar(p, Vec3(1.0f, 0.8f, 0.2f), Vec3(0.9f, 0.15f, 0.1f), 0.0f, 1.0f);
+}
+
+void progressBar(const Pen& p) {
+    gaugeBar(p, Vec3(0.2f, 0.5f, 0.85f), Vec3(0.35f, 0.75f, 0.95f), 0.0f, 1.0f);
+}
+
+// The frame of the bleeding bar, with a drop of blood at its left end.
+void bleedFrame(const Pen& p) {
+    const float h = p.extent.y;
+    p.list.AddRectFilled(p.origin, p.at(1, 1), p.dark(0.45f), h * 0.3f);
+    p.list.AddRect(p.origin, p.at(1, 1), p.paint(Vec3(0.85f, 0.15f, 0.12f)), h * 0.3f, 0,
+                   std::max(2.0f, h * 0.08f));
+    const ImVec2 drop(p.origin.x - h * 0.55f, p.origin.y + h * 0.6f);
+    const ImU32 red = p.paint(Vec3(0.8f, 0.05f, 0.05f));
+    p.list.AddCircleFilled(drop, h * 0.28f, red, 24);
+    p.list.AddTriangleFilled(ImVec2(drop.x - h * 0.26f, drop.y - h * 0.1f),
+                             ImVec2(drop.x + h * 0.26f, drop.y - h * 0.1f),
+                             ImVec2(drop.x, drop.y - h * 0.55f), red);
+}
+
+void crosshair(const Pen& p) {
+    const ImU32 c = p.color();
+    p.ring(0.5f, 0.5f, 0.28f, 0.04f, c);
+    p.line(0.5f, 0.06f, 0.5f, 0.3f, 0.04f, c);
+    p.line(0.5f, 0.7f, 0.5f, 0.94f, 0.04f, c);
+    p.line(0.06f, 0.5f, 0.3f, 0.5f, 0.04f, c);
+    p.line(0.7f, 0.5f, 0.94f, 0.5f, 0.04f, c);
+    p.disc(0.5f, 0.5f, 0.04f, c);
+}
+
+void fireButton(const Pen& p) {
+    const ImU32 fill =
+        p.held ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.9f) : p.paint(Vec3(0.75f, 0.12f, 0.1f), 0.75f);
+    p.disc(0.5f, 0.5f, 0.47f, fill);
+    p.ring(0.5f, 0.5f, 0.47f, 0.03f, p.color(0.7f));
+    // A shell, nose up.
+    p.disc(0.5f, 0.36f, 0.1f, p.color());
+    p.box(0.4f, 0.36f, 0.6f, 0.72f, 0.0f, p.color());
+    p.box(0.37f, 0.7f, 0.63f, 0.77f, 0.01f, p.color());
+    p.line(0.4f, 0.5f, 0.6f, 0.5f, 0.03f, p.dark(0.6f));
+}
+
+void closeCross(const Pen& p) {
+    backdrop(p);
+    p.line(0.32f, 0.32f, 0.68f, 0.68f, 0.09f, p.color());
+    p.line(0.68f, 0.32f, 0.32f, 0.68f, 0.09f, p.color());
+}
+
+void speaker(const Pen& p) {
+    const ImU32 c = p.color();
+    p.box(0.18f, 0.4f, 0.32f, 0.6f, 0.01f, c);
+    p.quad({0.3f, 0.4f}, {0.5f, 0.22f}, {0.5f, 0.78f}, {0.3f, 0.6f}, c);
+    p.arc(0.5f, 0.5f, 0.13f, -kPi / 4, kPi / 4, 0.045f, c);
+    p.arc(0.5f, 0.5f, 0.25f, -kPi / 4, kPi / 4, 0.045f, c);
+}
+
+void vibration(const Pen& p) {
+    const ImU32 c = p.color();
+    p.frame(0.37f, 0.18f, 0.63f, 0.82f, 0.05f, 0.045f, c);
+    p.line(0.45f, 0.74f, 0.55f, 0.74f, 0.03f, c);
+    for (const float side : {-1.0f, 1.0f}) {
+        const float x = 0.5f + side * 0.22f, x2 = 0.5f + side * 0.3f;
+        p.line(x, 0.3f, x2, 0.4f, 0.035f, c);
+        p.line(x2, 0.4f, x, 0.5f, 0.035f, c);
+        p.line(x, 0.5f, x2, 0.6f, 0.035f, c);
+        p.line(x2, 0.6f, x, 0.7f, 0.035f, c);
+    }
+}
+
+// A phone turned like a steering wheel, between two curved arrows.
+void steerTilt(const Pen& p) {
+    const ImU32 c = p.color();
+    const float a = 0.35f, ca = std::cos(a), sa = std::sin(a);
+    auto corner = [&](float x, float y) {
+        return ImVec2(0.5f + x * ca - y * sa, 0.5f + x * sa + y * ca);
+    };
+    p.quad(corner(-0.3f, -0.15f), corner(0.3f, -0.15f), corner(0.3f, 0.15f), corner(-0.3f, 0.15f),
+           c);
+    p.quad(corner(-0.25f, -0.1f), corner(0.25f, -0.1f), corner(0.25f, 0.1f), corner(-0.25f, 0.1f),
+           p.dark(0.7f));
+    p.arc(0.5f, 0.5f, 0.42f, -kPi * 0.85f, -kPi * 0.6f, 0.04f, c);
+    p.arc(0.5f, 0.5f, 0.42f, kPi * 0.15f, kPi * 0.4f, 0.04f, c);
+}
+
+void steerButtons(const Pen& p) {
+    const ImU32 c = p.color();
+    p.triangle({0.1f, 0.5f}, {0.4f, 0.28f}, {0.4f, 0.72f}, c);
+    p.triangle({0.9f, 0.5f}, {0.6f, 0.28f}, {0.6f, 0.72f}, c);
+}
+
+// The ring round the chosen steering kind: an open frame, so the choice shows through.
+void selector(const Pen& p) {
+    p.frame(0.02f, 0.02f, 0.98f, 0.98f, 0.12f, 0.05f,
+            p.paint(glm::mix(Vec3(1.0f, 0.78f, 0.2f), Vec3(p.ink), 0.2f)));
+}
+
+// A button face for the options' labelled buttons: the label says what it is.
+void plainButton(const Pen& p) {
+    const ImU32 face = p.held
+                           ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.95f)
+                           : p.paint(glm::mix(Vec3(0.16f, 0.42f, 0.72f), Vec3(p.ink), 0.1f), 0.92f);
+    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.15f, face);
+    p.frame(0.0f, 0.0f, 1.0f, 1.0f, 0.15f, 0.03f, p.paint(Vec3(1.0f), 0.5f));
+}
+
+enum class Fit { Square, Whole };
+
+struct Icon {
+    Fit fit;
+    std::function<void(const Pen&)> draw;
+};
+
+// Every picture, by the sprite name the content gives it.
+const std::unordered_map<std::string_view, Icon>& icons() {
+    using F = Fit;
+    static const std::unordered_map<std::string_view, Icon> table = {
+        {"SteeringWheel", {F::Square, steeringWheel}},
+        {"SteerWheel", {F::Square, steeringWheel}},
+        {"PedalGas", {F::Whole, [](const Pen& p) { pedal(p, 6); }}},
+        {"PedalBrake", {F::Whole, [](const Pen& p) { pedal(p, 4); }}},
+        {"ArrowLeft", {F::Square, [](const Pen& p) { arrow(p, true); }}},
+        {"ArrowRight", {F::Square, [](const Pen& p) { arrow(p, false); }}},
+        {"Handbrake", {F::Square, handbrake}},
+        {"Boost", {F::Square, boost}},
+        {"OrbitTimer", {F::Square, [](const Pen& p) { timerRing(p, false); }}},
+        {"StopwatchRing", {F::Square, [](const Pen& p) { timerRing(p, true); }}},
+        {"CockpitFrame", {F::Whole, cockpitFrame}},
+        {"LeverKnob", {F::Square, leverKnob}},
+        {"LeverSlotHigh", {F::Square, [](const Pen& p) { leverSlot(p, "H"); }}},
+        {"LeverSlotNormal", {F::Square, [](const Pen& p) { leverSlot(p, "N"); }}},
+        {"LeverSlotReverse", {F::Square, [](const Pen& p) { leverSlot(p, "R"); }}},
+        {"PitchIndicator", {F::Square, pitchIndicator}},
+        {"RpmBar", {F::Whole, rpmBar}},
+        {"HookButton", {F::Square, hook}},
+        {"CameraSwitch", {F::Square, camera}},
+        {"CameraLock", {F::Square, cameraLock}},
+        {"lock", {F::Whole, lockCover}},
+        {"Pause", {F::Square, pause}},
+        {"HeatFill", {F::Whole, heatFill}},
+        {"bar", {F::Whole, progressBar}},
+        {"BleedFrame", {F::Whole, bleedFrame}},
+        {"Crosshair", {F::Square, crosshair}},
+        {"FireButton", {F::Square, fireButton}},
+        {"Close", {F::Square, closeCross}},
+        {"SoundIcon", {F::Square, speaker}},
+        {"VibrationIcon", {F::Square, vibration}},
+        {"SteerTilt", {F::Square, steerTilt}},
+        {"SteerButtons", {F::Square, steerButtons}},
+        {"Selector", {F::Whole, selector}},
+        {"QualityButton", {F::Whole, plainButton}},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool drawSpriteIcon(std::string_view sprite, const IconPaint& paint) {
+    const auto found = icons().find(sprite);
+    if (found == icons().end()) return false;
+    const Icon& icon = found->second;
+    icon.draw(icon.fit == Fit::Square ? Pen::square(paint) : Pen::whole(paint));
+    return true;
+}
+
+std::vector<std::string> spriteIconNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, icon] : icons())
+        names.emplace_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace offroad
