@@ -266,7 +266,9 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
     } else if (image) {
         drawImage(list, font_, node, *image, held);
     } else if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
-        list.AddRectFilled(im(r.min), im(r.max), rgba(raw->color), rounding * 0.3f);
+        if (raw->color.w >= 0.05f &&
+            !drawSpriteIcon(raw->texture, {list, font_, r, raw->color, held}))
+            list.AddRectFilled(im(r.min), im(r.max), rgba(raw->color), rounding * 0.3f);
     }
     if (const Toggle* toggle = o.getComponent<Toggle>(); toggle && toggle->enabled()) {
         const float side = std::min(r.size().y, 40.0f * node.scale * 2);

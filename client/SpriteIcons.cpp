@@ -65,8 +65,12 @@ struct Pen {
     void box(float x0, float y0, float x1, float y1, float rounding, ImU32 c) const {
         list.AddRectFilled(at(x0, y0), at(x1, y1), c, len(rounding));
     }
+    // The outline of a box, its stroke wholly inside the box.
     void frame(float x0, float y0, float x1, float y1, float rounding, float width, ImU32 c) const {
-        list.AddRect(at(x0, y0), at(x1, y1), c, len(rounding), 0, len(width));
+        const float half = len(width) / 2;
+        const ImVec2 a = at(x0, y0), b = at(x1, y1);
+        list.AddRect(ImVec2(a.x + half, a.y + half), ImVec2(b.x - half, b.y - half), c,
+                     len(rounding), 0, len(width));
     }
     void triangle(ImVec2 a, ImVec2 b, ImVec2 c, ImU32 col) const {
         list.AddTriangleFilled(at(a.x, a.y), at(b.x, b.y), at(c.x, c.y), col);
@@ -261,7 +265,7 @@ void lockCover(const Pen& p) {
                      p.font,
                      {p.origin.x + (p.extent.x - side) / 2, p.origin.y + (p.extent.y - side) / 2},
                      {side, side},
-                     Color(Vec3(0.85f), std::max(p.ink.w, 0.6f)),
+                     Color(Vec3(0.85f), std::min(1.0f, p.ink.w / 0.6f)),
                      p.held};
     padlock(square, 0.5f, 0.4f, 1.1f, square.color(0.9f));
 }
@@ -280,18 +284,12 @@ void progressBar(const Pen& p) {
     gaugeBar(p, Vec3(0.2f, 0.5f, 0.85f), Vec3(0.35f, 0.75f, 0.95f), 0.0f, 1.0f);
 }
 
-// The frame of the bleeding bar, with a drop of blood at its left end.
+// The frame the bleeding bar runs down in.
 void bleedFrame(const Pen& p) {
-    const float h = p.extent.y;
-    p.list.AddRectFilled(p.origin, p.at(1, 1), p.dark(0.45f), h * 0.3f);
-    p.list.AddRect(p.origin, p.at(1, 1), p.paint(Vec3(0.85f, 0.15f, 0.12f)), h * 0.3f, 0,
-                   std::max(2.0f, h * 0.08f));
-    const ImVec2 drop(p.origin.x - h * 0.55f, p.origin.y + h * 0.6f);
-    const ImU32 red = p.paint(Vec3(0.8f, 0.05f, 0.05f));
-    p.list.AddCircleFilled(drop, h * 0.28f, red, 24);
-    p.list.AddTriangleFilled(ImVec2(drop.x - h * 0.26f, drop.y - h * 0.1f),
-                             ImVec2(drop.x + h * 0.26f, drop.y - h * 0.1f),
-                             ImVec2(drop.x, drop.y - h * 0.55f), red);
+    const float h = std::min(p.extent.x, p.extent.y);
+    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.3f, p.dark(0.45f));
+    p.frame(0.0f, 0.0f, 1.0f, 1.0f, 0.3f, std::max(2.0f / h, 0.08f),
+            p.paint(Vec3(0.85f, 0.15f, 0.12f)));
 }
 
 void crosshair(const Pen& p) {
@@ -379,6 +377,50 @@ void plainButton(const Pen& p) {
     p.frame(0.0f, 0.0f, 1.0f, 1.0f, 0.15f, 0.03f, p.paint(Vec3(1.0f), 0.5f));
 }
 
+// The face of whoever speaks in the info panel.
+void avatar(const Pen& p) {
+    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.1f, p.paint(Vec3(0.24f, 0.33f, 0.42f)));
+    const ImU32 person = p.paint(Vec3(0.86f, 0.84f, 0.8f));
+    p.disc(0.5f, 0.38f, 0.18f, person);
+    p.list.PathArcTo(p.at(0.5f, 0.98f), p.len(0.36f), kPi, 2 * kPi, 32);
+    p.list.PathFillConvex(person);
+}
+
+// The backdrop of the info panel: a plain dark band in its colour.
+void panel(const Pen& p) {
+    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.04f, p.color());
+}
+
+// The engine-heat warning: a thermometer; the game squeezes it sideways.
+void thermometer(const Pen& p) {
+    const ImU32 glass = p.paint(Vec3(0.92f)), red = p.paint(Vec3(0.9f, 0.15f, 0.1f));
+    const float bulb = std::min(0.45f * p.extent.x, 0.2f * p.extent.y);
+    const ImVec2 centre(p.origin.x + p.extent.x / 2, p.origin.y + p.extent.y - bulb);
+    const float tube = bulb * 0.55f;
+    p.list.AddRectFilled(ImVec2(centre.x - tube, p.origin.y), ImVec2(centre.x + tube, centre.y),
+                         glass, tube);
+    p.list.AddCircleFilled(centre, bulb, glass, 24);
+    p.list.AddRectFilled(ImVec2(centre.x - tube * 0.45f, p.origin.y + p.extent.y * 0.3f), centre,
+                         red);
+    p.list.AddCircleFilled(centre, bulb * 0.65f, red, 24);
+}
+
+// A toothed wheel behind the stopwatch's ring, turned by the game.
+void cog(const Pen& p) {
+    const ImU32 metal = p.paint(glm::mix(Vec3(0.7f, 0.72f, 0.75f), Vec3(p.ink), 0.3f), 0.9f);
+    constexpr int kTeeth = 8;
+    for (int i = 0; i < kTeeth; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / kTeeth;
+        const float c = std::cos(a), s = std::sin(a);
+        auto at = [&](float along, float across) {
+            return ImVec2(0.5f + c * along - s * across, 0.5f + s * along + c * across);
+        };
+        p.quad(at(0.25f, -0.07f), at(0.46f, -0.05f), at(0.46f, 0.05f), at(0.25f, 0.07f), metal);
+    }
+    p.disc(0.5f, 0.5f, 0.33f, metal);
+    p.disc(0.5f, 0.5f, 0.12f, p.dark(0.8f));
+}
+
 enum class Fit { Square, Whole };
 
 struct Icon {
@@ -424,6 +466,11 @@ const std::unordered_map<std::string_view, Icon>& icons() {
         {"SteerButtons", {F::Square, steerButtons}},
         {"Selector", {F::Whole, selector}},
         {"QualityButton", {F::Whole, plainButton}},
+        {"InfoAvatar", {F::Square, avatar}},
+        {"InfoPanel", {F::Whole, panel}},
+        {"HeatIcon", {F::Whole, thermometer}},
+        {"StopwatchGear", {F::Square, cog}},
+        {"StopwatchGearSmall", {F::Square, cog}},
     };
     return table;
 }
