@@ -165,17 +165,16 @@ void timerRing(const Pen& p, bool crown) {
     }
 }
 
-// The inside of the cab around the windscreen: roof, pillars, dashboard and mirror. The middle
-// stays clear, so the road ahead shows through.
+// The edge of the windscreen seen from the driver's seat: roof lining, pillars and mirror. The
+// vehicle's own cab and dashboard are in the 3D view, and the controls along the bottom of the
+// screen stay clear, so the frame keeps to the top and the sides.
 void cockpitFrame(const Pen& p) {
-    const ImU32 trim = p.paint(Vec3(0.1f, 0.1f, 0.11f), 0.95f);
-    p.box(0.0f, 0.0f, 1.0f, 0.06f, 0.0f, trim);
-    p.quad({0.0f, 0.0f}, {0.09f, 0.0f}, {0.035f, 0.78f}, {0.0f, 0.78f}, trim);
-    p.quad({0.91f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.78f}, {0.965f, 0.78f}, trim);
-    p.box(0.0f, 0.8f, 1.0f, 1.0f, 0.0f, p.paint(Vec3(0.14f, 0.13f, 0.13f), 0.97f));
-    p.quad({0.0f, 0.78f}, {1.0f, 0.78f}, {1.0f, 0.8f}, {0.0f, 0.8f}, p.paint(Vec3(0.3f), 0.9f));
-    p.box(0.45f, 0.06f, 0.55f, 0.11f, 0.01f, trim);
-    p.box(0.455f, 0.065f, 0.545f, 0.105f, 0.01f, p.paint(Vec3(0.45f, 0.55f, 0.65f), 0.9f));
+    const ImU32 trim = p.paint(Vec3(0.1f, 0.1f, 0.11f), 0.9f);
+    p.box(0.0f, 0.0f, 1.0f, 0.045f, 0.0f, trim);
+    p.quad({0.0f, 0.0f}, {0.07f, 0.0f}, {0.025f, 0.62f}, {0.0f, 0.62f}, trim);
+    p.quad({0.93f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.62f}, {0.975f, 0.62f}, trim);
+    p.box(0.45f, 0.045f, 0.55f, 0.1f, 0.01f, trim);
+    p.box(0.455f, 0.05f, 0.545f, 0.095f, 0.01f, p.paint(Vec3(0.45f, 0.55f, 0.65f), 0.9f));
 }
 
 // The knob sits on one slot of the gate; the slots are drawn after it, so they keep to
