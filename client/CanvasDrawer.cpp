@@ -210,7 +210,10 @@ void drawImage(ImDrawList& list, ImFont* font, const CanvasNode& node, const Ima
         drawFill(list, image, r, rgba(c), rounding * 0.3f);
         return;
     }
-    if (drawPicture(list, font, image, r, held)) return;
+    // A picture under a label of its own (the options' switches) stays a plate: the label says
+    // what it is, and the plate's colour, which the game sets, says whether it is on.
+    const bool labelled = hasTextBelow(o);
+    if (!labelled && drawPicture(list, font, image, r, held)) return;
     // A stand-in for the sprite: a dark plate edged in the image's colour.
     // Lifted towards grey, so a dark picture still shows against a dark backdrop.
     const Color plate =
@@ -220,7 +223,7 @@ void drawImage(ImDrawList& list, ImFont* font, const CanvasNode& node, const Ima
     list.AddRect(im(r.min), im(r.max), rgba(Color(Vec3(c), 0.85f * c.w)), rounding, 0,
                  std::max(1.5f, 3.0f * node.scale));
     // A button's picture stands for the button: its name says more than the sprite's.
-    if (!hasTextBelow(o) && r.size().y > 24) {
+    if (!labelled && r.size().y > 24) {
         centredText(list, font, std::clamp(r.size().x * 0.13f, 12.0f, 26.0f), r,
                     spacedName(o.getComponent<Button>() ? o.name() : image.sprite),
                     rgba(Color(1, 1, 1, 0.9f * std::max(c.w, 0.6f))));

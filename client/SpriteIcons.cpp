@@ -319,61 +319,10 @@ void closeCross(const Pen& p) {
     p.line(0.68f, 0.32f, 0.32f, 0.68f, 0.09f, p.color());
 }
 
-void speaker(const Pen& p) {
-    const ImU32 c = p.color();
-    p.box(0.18f, 0.4f, 0.32f, 0.6f, 0.01f, c);
-    p.quad({0.3f, 0.4f}, {0.5f, 0.22f}, {0.5f, 0.78f}, {0.3f, 0.6f}, c);
-    p.arc(0.5f, 0.5f, 0.13f, -kPi / 4, kPi / 4, 0.045f, c);
-    p.arc(0.5f, 0.5f, 0.25f, -kPi / 4, kPi / 4, 0.045f, c);
-}
-
-void vibration(const Pen& p) {
-    const ImU32 c = p.color();
-    p.frame(0.37f, 0.18f, 0.63f, 0.82f, 0.05f, 0.045f, c);
-    p.line(0.45f, 0.74f, 0.55f, 0.74f, 0.03f, c);
-    for (const float side : {-1.0f, 1.0f}) {
-        const float x = 0.5f + side * 0.22f, x2 = 0.5f + side * 0.3f;
-        p.line(x, 0.3f, x2, 0.4f, 0.035f, c);
-        p.line(x2, 0.4f, x, 0.5f, 0.035f, c);
-        p.line(x, 0.5f, x2, 0.6f, 0.035f, c);
-        p.line(x2, 0.6f, x, 0.7f, 0.035f, c);
-    }
-}
-
-// A phone turned like a steering wheel, between two curved arrows.
-void steerTilt(const Pen& p) {
-    const ImU32 c = p.color();
-    const float a = 0.35f, ca = std::cos(a), sa = std::sin(a);
-    auto corner = [&](float x, float y) {
-        return ImVec2(0.5f + x * ca - y * sa, 0.5f + x * sa + y * ca);
-    };
-    p.quad(corner(-0.3f, -0.15f), corner(0.3f, -0.15f), corner(0.3f, 0.15f), corner(-0.3f, 0.15f),
-           c);
-    p.quad(corner(-0.25f, -0.1f), corner(0.25f, -0.1f), corner(0.25f, 0.1f), corner(-0.25f, 0.1f),
-           p.dark(0.7f));
-    p.arc(0.5f, 0.5f, 0.42f, -kPi * 0.85f, -kPi * 0.6f, 0.04f, c);
-    p.arc(0.5f, 0.5f, 0.42f, kPi * 0.15f, kPi * 0.4f, 0.04f, c);
-}
-
-void steerButtons(const Pen& p) {
-    const ImU32 c = p.color();
-    p.triangle({0.1f, 0.5f}, {0.4f, 0.28f}, {0.4f, 0.72f}, c);
-    p.triangle({0.9f, 0.5f}, {0.6f, 0.28f}, {0.6f, 0.72f}, c);
-}
-
 // The ring round the chosen steering kind: an open frame, so the choice shows through.
 void selector(const Pen& p) {
     p.frame(0.02f, 0.02f, 0.98f, 0.98f, 0.12f, 0.05f,
             p.paint(glm::mix(Vec3(1.0f, 0.78f, 0.2f), Vec3(p.ink), 0.2f)));
-}
-
-// A button face for the options' labelled buttons: the label says what it is.
-void plainButton(const Pen& p) {
-    const ImU32 face = p.held
-                           ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.95f)
-                           : p.paint(glm::mix(Vec3(0.16f, 0.42f, 0.72f), Vec3(p.ink), 0.1f), 0.92f);
-    p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.15f, face);
-    p.frame(0.0f, 0.0f, 1.0f, 1.0f, 0.15f, 0.03f, p.paint(Vec3(1.0f), 0.5f));
 }
 
 // The face of whoever speaks in the info panel.
@@ -432,7 +381,6 @@ const std::unordered_map<std::string_view, Icon>& icons() {
     using F = Fit;
     static const std::unordered_map<std::string_view, Icon> table = {
         {"SteeringWheel", {F::Square, steeringWheel}},
-        {"SteerWheel", {F::Square, steeringWheel}},
         {"PedalGas", {F::Whole, [](const Pen& p) { pedal(p, 6); }}},
         {"PedalBrake", {F::Whole, [](const Pen& p) { pedal(p, 4); }}},
         {"ArrowLeft", {F::Square, [](const Pen& p) { arrow(p, true); }}},
@@ -459,12 +407,7 @@ const std::unordered_map<std::string_view, Icon>& icons() {
         {"Crosshair", {F::Square, crosshair}},
         {"FireButton", {F::Square, fireButton}},
         {"Close", {F::Square, closeCross}},
-        {"SoundIcon", {F::Square, speaker}},
-        {"VibrationIcon", {F::Square, vibration}},
-        {"SteerTilt", {F::Square, steerTilt}},
-        {"SteerButtons", {F::Square, steerButtons}},
         {"Selector", {F::Whole, selector}},
-        {"QualityButton", {F::Whole, plainButton}},
         {"InfoAvatar", {F::Square, avatar}},
         {"InfoPanel", {F::Whole, panel}},
         {"HeatIcon", {F::Whole, thermometer}},

@@ -80,8 +80,13 @@ std::set<std::string> contentPictureNames() {
 TEST(SpriteIcons, EveryPictureTheContentNamesIsDrawn) {
     const std::set<std::string> used = contentPictureNames();
     ASSERT_FALSE(used.empty());
+    // The options' switches carry labels of their own: they stay plates, in the colour the game
+    // gives them to show whether each is on.
+    const std::set<std::string> labelled = {"SoundIcon", "VibrationIcon", "QualityButton",
+                                            "SteerTilt", "SteerWheel",    "SteerButtons"};
     const std::vector<std::string> known = spriteIconNames();
     for (const std::string& name : used) {
+        if (labelled.contains(name)) continue;
         EXPECT_TRUE(std::find(known.begin(), known.end(), name) != known.end())
             << name << " would show as a plate";
     }
