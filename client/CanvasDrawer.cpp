@@ -6,7 +6,6 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "client/SpriteIcons.h"
@@ -132,8 +131,8 @@ void drawFill(ImDrawList& list, const Image& image, const ScreenRect& r, ImU32 c
 }
 
 // Hides the vertices of a picture outside its radial fill: the fill sweeps from the top,
-// clockwise or not, a quarter, half or whole turn at full. Pictures are drawn in fine segments,
-// so masking vertex by vertex leaves a clean edge.
+// clockwise or not, a quarter, half or whole turn at full. The rings such fills sweep are drawn
+// in fine segments, so masking vertex by vertex leaves a clean edge.
 void maskRadialFill(ImDrawList& list, int firstVertex, const Image& image, const ScreenRect& r) {
     using M = Image::FillMethod;
     const float turns = (image.fillMethod == M::Radial90    ? 0.25f
@@ -178,12 +177,18 @@ struct LevelLabel {
     std::string mission, level;
 };
 std::optional<LevelLabel> levelLabel(const std::string& name) {
-    static const std::regex pattern(R"(([A-Za-z]+)(\d*)State(\d+))");
-    std::smatch m;
-    if (!std::regex_match(name, m, pattern)) return std::nullopt;
-    const std::string level = spacedName(m[1].str() + m[2].str());
-    if (m[2].length() == 0) return LevelLabel{level, ""};
-    return LevelLabel{std::to_string(std::stoi(m[3].str()) + 1), level};
+    auto all = [](const std::string& s, int (*test)(int)) {
+        return std::all_of(s.begin(), s.end(), [test](char c) { return test(c) != 0; });
+    };
+    const std::size_t at = name.rfind("State");
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    const std::string level = name.substr(0, at), state = name.substr(at + 5);
+    if (state.empty() || state.size() > 3 || !all(state, ::isdigit) || !all(level, ::isalnum) ||
+        !std::isalpha(static_cast<unsigned char>(level[0])))
+        return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(level.back())))
+        return LevelLabel{spacedName(level), ""};
+    return LevelLabel{std::to_string(std::stoi(state) + 1), spacedName(level)};
 }
 
 void drawLevelLabel(ImDrawList& list, ImFont* font, const ScreenRect& r, const LevelLabel& label,

@@ -57,13 +57,16 @@ struct Pen {
         list.AddLine(at(x0, y0), at(x1, y1), c, len(width));
     }
     void disc(float x, float y, float r, ImU32 c) const {
-        list.AddCircleFilled(at(x, y), len(r), c, 48);
+        list.AddCircleFilled(at(x, y), len(r), c);
     }
     void ring(float x, float y, float r, float width, ImU32 c) const {
-        list.AddCircle(at(x, y), len(r), c, 48, len(width));
+        list.AddCircle(at(x, y), len(r), c, 0, len(width));
     }
+    // Corners rounded by under two pixels are drawn square: a rounded box costs dozens of
+    // triangles, a square one two.
     void box(float x0, float y0, float x1, float y1, float rounding, ImU32 c) const {
-        list.AddRectFilled(at(x0, y0), at(x1, y1), c, len(rounding));
+        const float r = len(rounding);
+        list.AddRectFilled(at(x0, y0), at(x1, y1), c, r < 2.0f ? 0.0f : r);
     }
     // The outline of a box, its stroke wholly inside the box.
     void frame(float x0, float y0, float x1, float y1, float rounding, float width, ImU32 c) const {
@@ -80,7 +83,7 @@ struct Pen {
     }
     // An arc from angle `from` to `to` (radians, clockwise on screen from +x).
     void arc(float x, float y, float r, float from, float to, float width, ImU32 c) const {
-        list.PathArcTo(at(x, y), len(r), from, to, 40);
+        list.PathArcTo(at(x, y), len(r), from, to);
         list.PathStroke(c, 0, len(width));
     }
     // Text centred on (x, y), `size` in units of the shorter side.
@@ -103,7 +106,6 @@ void backdrop(const Pen& p) {
 void steeringWheel(const Pen& p) {
     backdrop(p);
     p.ring(0.5f, 0.5f, 0.37f, 0.09f, p.color());
-    p.ring(0.5f, 0.5f, 0.37f, 0.025f, p.dark(0.35f));
     for (const float angle : {0.0f, kPi, kPi / 2}) {
         const float c = std::cos(angle), s = std::sin(angle);
         p.line(0.5f + 0.1f * c, 0.5f + 0.1f * s, 0.5f + 0.35f * c, 0.5f + 0.35f * s, 0.085f,
@@ -154,7 +156,8 @@ void boost(const Pen& p) {
 
 // A ring the image's radial fill sweeps round; `crown` adds a stopwatch's button on top.
 void timerRing(const Pen& p, bool crown) {
-    p.ring(0.5f, 0.55f, 0.36f, 0.12f, p.color());
+    // In fine segments: the fill cuts the ring vertex by vertex.
+    p.list.AddCircle(p.at(0.5f, 0.55f), p.len(0.36f), p.color(), 64, p.len(0.12f));
     if (crown) {
         p.box(0.44f, 0.04f, 0.56f, 0.13f, 0.02f, p.color());
         for (int i = 0; i < 12; ++i) {
@@ -330,7 +333,7 @@ void avatar(const Pen& p) {
     p.box(0.0f, 0.0f, 1.0f, 1.0f, 0.1f, p.paint(Vec3(0.24f, 0.33f, 0.42f)));
     const ImU32 person = p.paint(Vec3(0.86f, 0.84f, 0.8f));
     p.disc(0.5f, 0.38f, 0.18f, person);
-    p.list.PathArcTo(p.at(0.5f, 0.98f), p.len(0.36f), kPi, 2 * kPi, 32);
+    p.list.PathArcTo(p.at(0.5f, 0.98f), p.len(0.36f), kPi, 2 * kPi);
     p.list.PathFillConvex(person);
 }
 
@@ -347,10 +350,10 @@ void thermometer(const Pen& p) {
     const float tube = bulb * 0.55f;
     p.list.AddRectFilled(ImVec2(centre.x - tube, p.origin.y), ImVec2(centre.x + tube, centre.y),
                          glass, tube);
-    p.list.AddCircleFilled(centre, bulb, glass, 24);
+    p.list.AddCircleFilled(centre, bulb, glass);
     p.list.AddRectFilled(ImVec2(centre.x - tube * 0.45f, p.origin.y + p.extent.y * 0.3f), centre,
                          red);
-    p.list.AddCircleFilled(centre, bulb * 0.65f, red, 24);
+    p.list.AddCircleFilled(centre, bulb * 0.65f, red);
 }
 
 // A toothed wheel behind the stopwatch's ring, turned by the game.

@@ -250,6 +250,22 @@ void addParticles(Geometry& g, const ParticleSystem& ps, const Vec3& right, cons
     }
 }
 
+// `shape` carried into world space by `model` and tinted `color`, added to `g`. Vehicles and
+// buildings are made of many boxes: a software renderer pays for each draw call on the calling
+// thread, and a frame's boxes in one buffer cost one.
+void addPlaced(Geometry& g, const Geometry& shape, const glm::mat4& model, const Color& color) {
+    const auto base = static_cast<std::uint32_t>(g.vertices.size());
+    const glm::mat3 normals = glm::mat3(normalMatrix(model));
+    for (const Geometry::Vertex& v : shape.vertices) {
+        const Vec3 n = normals * v.normal;
+        const float length = glm::length(n);
+        g.vertices.push_back({Vec3(model * glm::vec4(v.position, 1.0f)),
+                              length > 1e-12f ? n / length : v.normal, v.color * color});
+    }
+    for (std::uint32_t i : shape.indices)
+        g.indices.push_back(base + i);
+}
+
 }  // namespace
 
 SceneDrawer::SceneDrawer()
@@ -257,6 +273,7 @@ SceneDrawer::SceneDrawer()
       sky_(kSkyVertex, kSkyFragment),
       particle_(kParticleVertex, kParticleFragment),
       skyTriangle_(std::make_unique<GpuMesh>(fullScreenTriangle())),
+      batch_(std::make_unique<GpuMesh>(Geometry{}, true)),
       dynamic_(std::make_unique<GpuMesh>(Geometry{}, true)),
       particles_(std::make_unique<GpuMesh>(Geometry{}, true)) {}
 
@@ -401,17 +418,30 @@ void SceneDrawer::drawVisiblePatches(const CachedTerrain& terrain, const glm::ma
     }
 }
 
+// Built once per name and kept, also as "none" for a name that is no basic shape: a frame asks
+// for every renderer's mesh, and making a shape's vertices to find out cost more than drawing it.
+const SceneDrawer::Shape* SceneDrawer::primitive(const std::string& name) {
+    auto [slot, added] = shapes_.try_emplace(name);
+    if (added) {
+        if (std::optional<Geometry> g = shapeGeometry(name)) {
+            slot->second.gpu = std::make_unique<GpuMesh>(*g);
+            slot->second.geometry = std::move(*g);
+        }
+    }
+    return slot->second.gpu ? &slot->second : nullptr;
+}
+
 const GpuMesh& SceneDrawer::shape(const std::string& name) {
-    auto& slot = shapes_[name];
-    if (!slot) slot = std::make_unique<GpuMesh>(shapeGeometry(name).value_or(Geometry{}));
-    return *slot;
+    return *primitive(name)->gpu;
 }
 
 const GpuMesh* SceneDrawer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh) return nullptr;
     // A primitive is drawn from one shared copy of its shape, unless its vertices were given
     // colours of their own: then it is drawn as the scene-made mesh it has become.
-    if (mesh->colors.empty() && shapeGeometry(mesh->name)) return &shape(mesh->name);
+    if (mesh->colors.empty()) {
+        if (const Shape* basic = primitive(mesh->name)) return basic->gpu.get();
+    }
     CachedMesh& entry = meshes_[mesh.get()];
     // A vertex edit shows at once: scene-made meshes are small and rarely drawn.
     if (entry.source.lock() != mesh || !entry.gpu) {
@@ -425,6 +455,7 @@ const GpuMesh* SceneDrawer::meshFor(const std::shared_ptr<Mesh>& mesh) {
 
 void SceneDrawer::drawRenderers(Runtime& runtime, const View& view) {
     std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
+    Geometry batch;
     for (MeshRenderer* renderer : runtime.findObjectsOfType<MeshRenderer>()) {
         if (!renderer->enabled() || !renderer->isVisible()) continue;
         const GameObject& object = renderer->gameObject();
@@ -441,8 +472,22 @@ void SceneDrawer::drawRenderers(Runtime& runtime, const View& view) {
             translucent_.push_back({mesh, model, color, glm::length(Vec3(model[3]) - view.eye)});
             continue;
         }
+        if (const Geometry* small = batchable(*filter->sharedMesh())) {
+            addPlaced(batch, *small, model, color);
+            continue;
+        }
         drawSolid(*mesh, model, color);
     }
+    if (batch.indices.empty()) return;
+    batch_->upload(batch);
+    drawSolid(*batch_, glm::mat4(1.0f), Color(1.0f));
+}
+
+const Geometry* SceneDrawer::batchable(const Mesh& mesh) {
+    if (!mesh.colors.empty()) return nullptr;
+    const Shape* basic = primitive(mesh.name);
+    return basic && basic->geometry.vertices.size() <= kBatchedVertices ? &basic->geometry
+                                                                        : nullptr;
 }
 
 void SceneDrawer::drawColliders(Runtime& runtime) {
