@@ -100,7 +100,6 @@ struct Pen {
 void backdrop(const Pen& p) {
     const ImU32 fill = p.held ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.8f) : p.dark(0.45f);
     p.disc(0.5f, 0.5f, 0.47f, fill);
-    p.ring(0.5f, 0.5f, 0.47f, 0.025f, p.color(0.55f));
 }
 
 void steeringWheel(const Pen& p) {
@@ -123,7 +122,6 @@ void pedal(const Pen& p, int ribs) {
         p.held ? p.paint(Vec3(0.95f, 0.6f, 0.15f), 0.95f)
                : p.paint(glm::mix(Vec3(0.22f, 0.23f, 0.25f), Vec3(p.ink), 0.45f), 0.9f);
     p.box(0.1f, 0.04f, 0.9f, 0.86f, 0.12f, plate);
-    p.frame(0.1f, 0.04f, 0.9f, 0.86f, 0.12f, 0.025f, p.color(0.8f));
     const float top = 0.14f, bottom = 0.76f;
     for (int i = 0; i < ribs; ++i) {
         const float y = top + (bottom - top) * (static_cast<float>(i) + 0.5f) / ribs;

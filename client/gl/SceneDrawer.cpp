@@ -250,22 +250,6 @@ void addParticles(Geometry& g, const ParticleSystem& ps, const Vec3& right, cons
     }
 }
 
-// `shape` carried into world space by `model` and tinted `color`, added to `g`. Vehicles and
-// buildings are made of many boxes: a software renderer pays for each draw call on the calling
-// thread, and a frame's boxes in one buffer cost one.
-void addPlaced(Geometry& g, const Geometry& shape, const glm::mat4& model, const Color& color) {
-    const auto base = static_cast<std::uint32_t>(g.vertices.size());
-    const glm::mat3 normals = glm::mat3(normalMatrix(model));
-    for (const Geometry::Vertex& v : shape.vertices) {
-        const Vec3 n = normals * v.normal;
-        const float length = glm::length(n);
-        g.vertices.push_back({Vec3(model * glm::vec4(v.position, 1.0f)),
-                              length > 1e-12f ? n / length : v.normal, v.color * color});
-    }
-    for (std::uint32_t i : shape.indices)
-        g.indices.push_back(base + i);
-}
-
 }  // namespace
 
 SceneDrawer::SceneDrawer()
