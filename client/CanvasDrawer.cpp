@@ -149,9 +149,30 @@ void maskRadialFill(ImDrawList& list, int firstVertex, const Image& image, const
     }
 }
 
+// How far the object is turned on its canvas, counter-clockwise as seen (the pitch gauge tips
+// with the vehicle, the stopwatch's cogs spin).
+float turnOnCanvas(const GameObject& o) {
+    const Vec3 x = o.transform().rotation() * Vec3(1, 0, 0);
+    return std::atan2(x.y, x.x);
+}
+
+// Turns the vertices drawn since `firstVertex` by `angle` about the middle of `r`.
+void turnVertices(ImDrawList& list, int firstVertex, const ScreenRect& r, float angle) {
+    if (std::abs(angle) < 1e-4f) return;
+    const float c = std::cos(angle), s = std::sin(angle);
+    const Vec2 m = r.center();
+    for (int i = firstVertex; i < list.VtxBuffer.Size; ++i) {
+        ImVec2& p = list.VtxBuffer[i].pos;
+        const float x = p.x - m.x, y = p.y - m.y;
+        // The screen's y grows downwards: a turn that looks counter-clockwise.
+        p = ImVec2(m.x + x * c + y * s, m.y - x * s + y * c);
+    }
+}
+
 // The image's picture, cut to its fill; false when its sprite has none.
 bool drawPicture(ImDrawList& list, ImFont* font, const Image& image, const ScreenRect& r,
                  bool held) {
+    const int firstVertex = list.VtxBuffer.Size;
     using M = Image::FillMethod;
     const float amount = image.fillAmount();
     const bool linear = image.fillMethod == M::Horizontal || image.fillMethod == M::Vertical;
@@ -164,10 +185,10 @@ bool drawPicture(ImDrawList& list, ImFont* font, const Image& image, const Scree
                                : im(r.max);
         list.PushClipRect(min, max, true);
     }
-    const int firstVertex = list.VtxBuffer.Size;
     const bool drawn = drawSpriteIcon(image.sprite, {list, font, r, image.color, held});
     if (linear && amount < 1.0f) list.PopClipRect();
     if (drawn && !linear && amount < 1.0f) maskRadialFill(list, firstVertex, image, r);
+    if (drawn) turnVertices(list, firstVertex, r, turnOnCanvas(image.gameObject()));
     return drawn;
 }
 
@@ -273,9 +294,12 @@ void CanvasDrawer::drawNode(ImDrawList& list, const CanvasNode& node, bool press
         }
     } else if (image) {
         drawImage(list, font_, node, *image, held);
-    } else if (const RawImage* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
-        if (raw->color.w >= 0.05f &&
-            !drawSpriteIcon(raw->texture, {list, font_, r, raw->color, held}))
+    } else if (const RawImage* raw = o.getComponent<RawImage>();
+               raw && raw->enabled() && raw->color.w >= 0.05f) {
+        const int firstVertex = list.VtxBuffer.Size;
+        if (drawSpriteIcon(raw->texture, {list, font_, r, raw->color, held}))
+            turnVertices(list, firstVertex, r, turnOnCanvas(o));
+        else
             list.AddRectFilled(im(r.min), im(r.max), rgba(raw->color), rounding * 0.3f);
     }
     if (const Toggle* toggle = o.getComponent<Toggle>(); toggle && toggle->enabled()) {

@@ -132,22 +132,48 @@ TEST_F(DrawingTest, ThePictureTakesTheImagesColourAndFade) {
     EXPECT_TRUE(red);
 }
 
-// The drawer's side: a picture cut to its image's fill amount and method.
+// The drawer's side: a picture cut to its image's fill amount and method, turned with its object.
 class FillTest : public DrawingTest {
   protected:
-    // Draws a canvas holding one 200 × 200 image at the middle of an 800 × 400 screen.
-    void draw(const std::string& image) {
+    // Draws a canvas holding one image of `size` (200 × 200 unless told) at the middle of an
+    // 800 × 400 screen; `object` adds to the image object's own settings.
+    void draw(const std::string& image, const std::string& size = "[200, 200]",
+              const std::string& object = "") {
         Runtime rt;
         SceneLoader(rt, ".").loadText(
             R"({"objects": [{"name": "Canvas", "components": [{"type": "CanvasScaler"}],
-                "children": [{"name": "Gauge", "components": [{"type": "RectTransform",
-                "sizeDelta": [200, 200]}, )" +
-                image + "]}]}]}",
+                "children": [{"name": "Gauge", )" +
+                object + R"("components": [{"type": "RectTransform", "sizeDelta": )" + size +
+                "}, " + image + "]}]}]}",
             "fill.json");
         rt.frame(1.0f / 60);
         CanvasDrawer(font).draw(*list, layoutCanvases(rt, 800, 400), nullptr);
     }
+    // The box round the vertices that show.
+    ScreenRect extent() const {
+        ScreenRect box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const ImDrawVert& v : shown()) {
+            box.min = glm::min(box.min, Vec2(v.pos.x, v.pos.y));
+            box.max = glm::max(box.max, Vec2(v.pos.x, v.pos.y));
+        }
+        return box;
+    }
 };
+
+TEST_F(FillTest, ATurnedObjectTurnsItsPicture) {
+    // A bar 200 wide and 40 high, as laid out, shows standing up when its object is turned a
+    // quarter; unturned, it lies as laid out.
+    const std::string bar = R"({"type": "Image", "sprite": "HeatFill"})";
+    draw(bar, "[200, 40]");
+    EXPECT_NEAR(extent().size().x, 200.0f, 2.0f);
+    EXPECT_NEAR(extent().size().y, 40.0f, 2.0f);
+    clear();
+    draw(bar, "[200, 40]", R"("rotation": [0, 0, 90], )");
+    EXPECT_NEAR(extent().size().x, 40.0f, 2.0f);
+    EXPECT_NEAR(extent().size().y, 200.0f, 2.0f);
+    EXPECT_NEAR(extent().center().x, 400.0f, 1.0f);
+    EXPECT_NEAR(extent().center().y, 200.0f, 1.0f);
+}
 
 TEST_F(FillTest, ALinearFillClipsThePicture) {
     struct Case {
