@@ -80,8 +80,9 @@ class SceneDrawer {
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh);
     // The vertices of a mesh small enough to be drawn in the frame's batch, or null.
     const Geometry* batchable(const Mesh& mesh);
-    // Boxes and quads; spheres and cylinders are drawn alone, their vertices too many to copy.
-    static constexpr std::size_t kBatchedVertices = 32;
+    // Boxes, quads and cylinders (a tyre, a trunk, a post: 150 vertices); spheres and capsules
+    // are drawn alone, their vertices too many to copy each frame.
+    static constexpr std::size_t kBatchedVertices = 160;
 
     ShaderProgram lit_;
     ShaderProgram sky_;

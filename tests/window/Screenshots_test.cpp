@@ -260,6 +260,10 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
                                  "MenuCanvas/List/LevelListPanel/Page1/Level2State8",
                                  "MenuCanvas/List/LevelListPanel/Close"})
             expectShows(p, l, path);
+        // A level not yet reached is covered by a padlock, light on its dark cover.
+        auto locked = l.find("MenuCanvas/List/LevelListPanel/Page1/Level2State8");
+        ASSERT_NE(locked, l.end());
+        EXPECT_GT(contrast(p, locked->second), 0.12f) << "no padlock";
     }
     {
         SCOPED_TRACE("driving");
