@@ -181,9 +181,10 @@ void cockpitFrame(const Pen& p) {
 // The knob sits on one slot of the gate; the slots are drawn after it, so they keep to
 // outlines and letters and the chosen slot's letter shows on the knob.
 void leverKnob(const Pen& p) {
-    p.disc(0.5f, 0.5f, 0.4f, p.paint(glm::mix(Vec3(0.5f, 0.08f, 0.06f), Vec3(p.ink), 0.15f)));
-    p.disc(0.42f, 0.4f, 0.16f, p.paint(Vec3(1.0f), 0.25f));
-    p.ring(0.5f, 0.5f, 0.4f, 0.05f, p.dark(0.8f));
+    // Its dark rim is a disc under it: cheaper than a stroked ring.
+    p.disc(0.5f, 0.5f, 0.42f, p.dark(0.9f));
+    p.disc(0.5f, 0.5f, 0.37f, p.paint(glm::mix(Vec3(0.5f, 0.08f, 0.06f), Vec3(p.ink), 0.15f)));
+    p.disc(0.42f, 0.4f, 0.15f, p.paint(Vec3(1.0f), 0.25f));
 }
 
 void leverSlot(const Pen& p, const char* letter) {
@@ -201,8 +202,8 @@ void pitchIndicator(const Pen& p) {
     p.box(0.52f, 0.26f, 0.76f, 0.42f, 0.03f, p.color());
     p.box(0.57f, 0.3f, 0.71f, 0.38f, 0.01f, p.dark(0.6f));
     for (const float x : {0.33f, 0.67f}) {
-        p.disc(x, 0.58f, 0.085f, p.dark(0.9f));
-        p.ring(x, 0.58f, 0.085f, 0.03f, p.color());
+        p.disc(x, 0.58f, 0.1f, p.color());
+        p.disc(x, 0.58f, 0.065f, p.dark(0.9f));
     }
 }
 
