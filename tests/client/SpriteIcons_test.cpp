@@ -26,6 +26,7 @@ class DrawingTest : public ::testing::Test {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(800, 400);
+        io.IniFilename = nullptr;  // no settings file left behind
         font = io.Fonts->AddFontDefault();
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
