@@ -199,7 +199,8 @@ struct LevelLabel {
 };
 std::optional<LevelLabel> levelLabel(const std::string& name) {
     auto all = [](const std::string& s, int (*test)(int)) {
-        return std::all_of(s.begin(), s.end(), [test](char c) { return test(c) != 0; });
+        return std::all_of(s.begin(), s.end(),
+                           [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
     };
     const std::size_t at = name.rfind("State");
     if (at == std::string::npos || at == 0) return std::nullopt;

@@ -112,7 +112,7 @@ void steeringWheel(const Pen& p) {
     }
     p.disc(0.5f, 0.5f, 0.13f, p.color());
     p.disc(0.5f, 0.5f, 0.07f, p.dark(0.5f));
-    // The top mark shows how far the wheel is turned.
+    // The straight-ahead mark on the rim.
     p.line(0.5f, 0.09f, 0.5f, 0.18f, 0.06f, p.paint(Vec3(0.95f, 0.45f, 0.1f)));
 }
 

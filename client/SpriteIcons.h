@@ -25,7 +25,7 @@ struct IconPaint {
 // Draws the picture for `sprite`; false, drawing nothing, for a name with no picture.
 bool drawSpriteIcon(std::string_view sprite, const IconPaint& paint);
 
-// Every sprite name with a picture, for the tests and the inspector.
+// Every name with a picture, in order.
 std::vector<std::string> spriteIconNames();
 
 }  // namespace offroad
