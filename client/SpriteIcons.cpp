@@ -245,8 +245,9 @@ void camera(const Pen& p) {
 // A padlock centred on (x, y), `s` its size in units.
 void padlock(const Pen& p, float x, float y, float s, ImU32 metal) {
     p.arc(x, y - 0.06f * s, 0.14f * s, kPi, 2 * kPi, 0.06f * s, metal);
-    p.line(x - 0.14f * s, y - 0.06f * s, x - 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
-    p.line(x + 0.14f * s, y - 0.06f * s, x + 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
+    // The legs reach into the arc's ends, so no seam shows where their soft edges meet.
+    p.line(x - 0.14f * s, y - 0.09f * s, x - 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
+    p.line(x + 0.14f * s, y - 0.09f * s, x + 0.14f * s, y + 0.02f * s, 0.06f * s, metal);
     p.box(x - 0.22f * s, y, x + 0.22f * s, y + 0.3f * s, 0.04f * s, metal);
     p.disc(x, y + 0.12f * s, 0.045f * s, p.dark(0.9f));
     p.box(x - 0.018f * s, y + 0.12f * s, x + 0.018f * s, y + 0.22f * s, 0.0f, p.dark(0.9f));
@@ -268,7 +269,7 @@ void lockCover(const Pen& p) {
                      {side, side},
                      Color(Vec3(0.85f), std::min(1.0f, p.ink.w / 0.6f)),
                      p.held};
-    padlock(square, 0.5f, 0.4f, 1.1f, square.color(0.9f));
+    padlock(square, 0.5f, 0.4f, 1.1f, square.color());
 }
 
 void pause(const Pen& p) {
