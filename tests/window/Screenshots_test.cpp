@@ -251,6 +251,23 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         expectShows(p, l, "ConsentCanvas/MainPanel/Body", 0.05f);
     }
     {
+        SCOPED_TRACE("options panel");
+        const Picture p = Picture::load("options.png");
+        const Layout& l = layouts["options.png"];
+        for (const char* path : {"MenuCanvas/OptionsMenu/OptionsPanel/Sound",
+                                 "MenuCanvas/OptionsMenu/OptionsPanel/Quality0",
+                                 "MenuCanvas/OptionsMenu/OptionsPanel/Steer1"})
+            expectShows(p, l, path);
+        // The panel's backdrop hides the menu it opens over: where the menu's Trophies button
+        // lies, clear of every option, only the backdrop shows.
+        auto under = l.find("MenuCanvas/PauseMenuIcons/Trophies");
+        ASSERT_NE(under, l.end());
+        const Vec3 backdrop = p.at(20, 360);
+        EXPECT_LT(p.share(under->second, [&](const Vec3& c) { return differs(c, backdrop); }),
+                  0.05f)
+            << "the menu shows through the options";
+    }
+    {
         SCOPED_TRACE("level list");
         expectButtonsApart("menu.png");
         expectButtonsApart("levels.png");
