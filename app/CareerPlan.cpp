@@ -119,6 +119,16 @@ class MenuList {
 
 }  // namespace
 
+double routeLength(const Vec3& start, const Transform& route) {
+    double length = 0.0;
+    Vec3 from = start;
+    for (const Transform* w : route.children()) {
+        length += glm::distance(from, w->position());
+        from = w->position();
+    }
+    return length;
+}
+
 fs::path CareerPlan::movesFile(const CareerMission& mission) const {
     return contentRoot / "career" / fmt::format("{}_s{}.play", mission.scene, mission.state);
 }
@@ -155,6 +165,11 @@ void checkRequirements(const CareerPlan& plan, const MainMenuEngine& engine,
     }
 }
 
+// A mission's route, from where its vehicle stands to its finish, is a drive of this length:
+// shorter is over before it has begun, longer wears a player out on one mission.
+constexpr double kShortestRoute = 150.0;
+constexpr double kLongestRoute = 600.0;
+
 // A state holds its mission once it holds more than the route laid along the ground for it.
 bool holdsMission(const GameObject& state) {
     for (const Transform* child : state.transform().children()) {
@@ -189,6 +204,7 @@ class LevelCheck {
             return;
         }
         vehicle(m.state, fmt::format("state {}", m.state));
+        route(m, state);
         moves(m);
     }
 
@@ -210,6 +226,20 @@ class LevelCheck {
   private:
     void fault(const std::string& where, std::string reason) {
         problems_.push_back({file_, where, std::move(reason)});
+    }
+
+    // The route check of `offroad check` reports a state without its route or waypoints.
+    void route(const CareerMission& m, const GameObject& state) {
+        const Transform* vehicles = select_->vehicles.get();
+        const Transform* route = state.transform().find("AutoRoute");
+        if (!vehicles || m.state >= vehicles->childCount() || !route || route->childCount() == 0)
+            return;
+        const double length = routeLength(vehicles->child(m.state).position(), *route);
+        if (length >= kShortestRoute && length <= kLongestRoute) return;
+        fault(route->gameObject().path(),
+              fmt::format("{} state {}: the route from the vehicle's start to its last waypoint "
+                          "is {:.0f} m, outside {:.0f}-{:.0f} m",
+                          m.scene, m.state, length, kShortestRoute, kLongestRoute));
     }
 
     void moves(const CareerMission& m) {

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/SceneError.h"
 
 namespace offroad {
+
+class Transform;
 
 // One mission of the career as the menu offers it: the level button that opens it, the scene
 // and state it opens, and the progress code that unlocks the button.
@@ -35,10 +38,14 @@ struct CareerPlan {
 // read: a missing menu, a button without its scene and state.
 CareerPlan readCareerPlan(const std::filesystem::path& contentRoot);
 
+// The length of the way from `start` through every waypoint of `route` in turn, in metres. The
+// waypoints stand on the ground, so the straight legs between them follow it closely.
+double routeLength(const Vec3& start, const Transform& route);
+
 // What `offroad check` proves about the career: each button's requirement is the code of the
 // mission before it, so the career opens one mission at a time and ends after the last; every
-// mission has its moves, its state object, its vehicle and its route; every free-drive slot has
-// its vehicle.
+// mission has its moves, its state object, its vehicle and its route, which runs 150-600 m from
+// the vehicle's start to its last waypoint; every free-drive slot has its vehicle.
 void checkCareer(const std::filesystem::path& contentRoot, std::vector<ContentProblem>& problems);
 
 }  // namespace offroad

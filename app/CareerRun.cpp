@@ -94,12 +94,8 @@ double routeLength(Runtime& rt, const CareerMission& m) {
     const GameObject* states = rt.find("States");
     const Transform* route =
         states ? states->transform().find(fmt::format("State{}/AutoRoute", m.state)) : nullptr;
-    if (!route) return 0.0;
-    double length = 0.0;
-    const auto& points = route->children();
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += (points[i]->position() - points[i - 1]->position()).length();
-    return length;
+    if (!route || route->childCount() == 0) return 0.0;
+    return routeLength(route->child(0).position(), *route);
 }
 
 class LegPlayer {

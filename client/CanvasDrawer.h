@@ -11,8 +11,9 @@ namespace offroad {
 
 // Draws laid-out canvases into a Dear ImGui draw list: images with their colour and fill
 // (horizontal, vertical, radial), raw images, texts with size, colour and alignment, buttons,
-// toggles and sliders. Sprites and textures are named, not loaded: an image shows as a plate in
-// its colour with the sprite's name on it, as a stand-in for the picture.
+// toggles and sliders. Sprites and textures are named, not loaded: the known names are drawn as
+// vector pictures (SpriteIcons.h) in the image's colour, fill and turn; any other shows as a
+// plate in its colour with the name on it.
 class CanvasDrawer {
   public:
     explicit CanvasDrawer(ImFont* font) : font_(font) {}

@@ -306,4 +306,17 @@ TerrainMesh terrainGeometry(const Terrain& terrain) {
     return mesh;
 }
 
+void addPlaced(Geometry& g, const Geometry& shape, const glm::mat4& model, const Color& color) {
+    const auto base = static_cast<std::uint32_t>(g.vertices.size());
+    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (const Geometry::Vertex& v : shape.vertices) {
+        const Vec3 n = normals * v.normal;
+        const float length = glm::length(n);
+        g.vertices.push_back({Vec3(model * glm::vec4(v.position, 1.0f)),
+                              length > 1e-12f ? n / length : v.normal, v.color * color});
+    }
+    for (std::uint32_t i : shape.indices)
+        g.indices.push_back(base + i);
+}
+
 }  // namespace offroad

@@ -35,6 +35,12 @@ std::optional<Geometry> shapeGeometry(std::string_view shape);
 // flat-shaded.
 Geometry meshGeometry(const Mesh& mesh);
 
+// `shape` carried into world space by `model` and tinted `color`, added to `g`: normals stay
+// square to the surfaces under any scale. Vehicles and buildings are made of many boxes, and a
+// software renderer pays for each draw call on the calling thread: gathered into one buffer,
+// a frame's boxes cost one.
+void addPlaced(Geometry& g, const Geometry& shape, const glm::mat4& model, const Color& color);
+
 // The colour a terrain shows where its painted layers mix as `weights`: the first layer is
 // mud (dark and wet), then grass, rock and sand; unpainted ground is grass. The alpha channel
 // carries the wetness the shader turns into a sheen.

@@ -73,6 +73,39 @@ void main() {
 }
 )";
 
+// Particles are soft round puffs on camera-facing quads: the quad's corner coordinates (-1 to
+// 1, carried in the normal) give each pixel its distance from the middle, and the alpha falls
+// off smoothly to nothing at the rim. Fogged per vertex, as the lit scene is.
+const char* kParticleVertex = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    vCorner = aNormal.xy;
+    float fog = exp(-uFogDensity * length(uEye - aPosition));
+    vColor = vec4(mix(uFogColor, aColor.rgb, fog), aColor.a);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = clamp(1.0 - dot(vCorner, vCorner), 0.0, 1.0);
+    float alpha = vColor.a * d * d;
+    if (alpha < 0.004) discard;
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
 // The view ray's far point is linear across the screen-covering triangle, so it is worked out
 // at the corners and only divided per pixel.
 const char* kSkyVertex = R"(
@@ -151,14 +184,16 @@ glm::mat4 normalMatrix(const glm::mat4& model) {
     return glm::transpose(glm::inverse(model));
 }
 
-// A camera-facing quad of `size` at `center`, added to `g`.
+// A camera-facing quad of `size` at `center`, added to `g`; each corner's normal carries its
+// place on the quad (x and y from -1 to 1), from which the particle shader rounds it off.
 void addBillboard(Geometry& g, const Vec3& center, const Vec3& right, const Vec3& up, float size,
                   const Color& color) {
     const auto base = static_cast<std::uint32_t>(g.vertices.size());
-    const Vec3 r = right * (size / 2), u = up * (size / 2);
-    const Vec3 n = glm::cross(up, right);
-    for (const Vec3& corner : {center - r - u, center + r - u, center + r + u, center - r + u})
-        g.vertices.push_back({corner, n, color});
+    for (const glm::vec2 corner :
+         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+        const Vec3 p = center + (right * corner.x + up * corner.y) * (size / 2);
+        g.vertices.push_back({p, Vec3(corner, 0.0f), color});
+    }
     g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -220,8 +255,11 @@ void addParticles(Geometry& g, const ParticleSystem& ps, const Vec3& right, cons
 SceneDrawer::SceneDrawer()
     : lit_(kLitVertex, kLitFragment),
       sky_(kSkyVertex, kSkyFragment),
+      particle_(kParticleVertex, kParticleFragment),
       skyTriangle_(std::make_unique<GpuMesh>(fullScreenTriangle())),
-      dynamic_(std::make_unique<GpuMesh>(Geometry{}, true)) {}
+      batch_(std::make_unique<GpuMesh>(Geometry{}, true)),
+      dynamic_(std::make_unique<GpuMesh>(Geometry{}, true)),
+      particles_(std::make_unique<GpuMesh>(Geometry{}, true)) {}
 
 SceneDrawer::~SceneDrawer() = default;
 
@@ -364,17 +402,30 @@ void SceneDrawer::drawVisiblePatches(const CachedTerrain& terrain, const glm::ma
     }
 }
 
+// Built once per name and kept, also as "none" for a name that is no basic shape: a frame asks
+// for every renderer's mesh, and making a shape's vertices to find out cost more than drawing it.
+const SceneDrawer::Shape* SceneDrawer::primitive(const std::string& name) {
+    auto [slot, added] = shapes_.try_emplace(name);
+    if (added) {
+        if (std::optional<Geometry> g = shapeGeometry(name)) {
+            slot->second.gpu = std::make_unique<GpuMesh>(*g);
+            slot->second.geometry = std::move(*g);
+        }
+    }
+    return slot->second.gpu ? &slot->second : nullptr;
+}
+
 const GpuMesh& SceneDrawer::shape(const std::string& name) {
-    auto& slot = shapes_[name];
-    if (!slot) slot = std::make_unique<GpuMesh>(shapeGeometry(name).value_or(Geometry{}));
-    return *slot;
+    return *primitive(name)->gpu;
 }
 
 const GpuMesh* SceneDrawer::meshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh) return nullptr;
     // A primitive is drawn from one shared copy of its shape, unless its vertices were given
     // colours of their own: then it is drawn as the scene-made mesh it has become.
-    if (mesh->colors.empty() && shapeGeometry(mesh->name)) return &shape(mesh->name);
+    if (mesh->colors.empty()) {
+        if (const Shape* basic = primitive(mesh->name)) return basic->gpu.get();
+    }
     CachedMesh& entry = meshes_[mesh.get()];
     // A vertex edit shows at once: scene-made meshes are small and rarely drawn.
     if (entry.source.lock() != mesh || !entry.gpu) {
@@ -388,6 +439,7 @@ const GpuMesh* SceneDrawer::meshFor(const std::shared_ptr<Mesh>& mesh) {
 
 void SceneDrawer::drawRenderers(Runtime& runtime, const View& view) {
     std::erase_if(meshes_, [](const auto& e) { return e.second.source.expired(); });
+    Geometry batch;
     for (MeshRenderer* renderer : runtime.findObjectsOfType<MeshRenderer>()) {
         if (!renderer->enabled() || !renderer->isVisible()) continue;
         const GameObject& object = renderer->gameObject();
@@ -404,8 +456,22 @@ void SceneDrawer::drawRenderers(Runtime& runtime, const View& view) {
             translucent_.push_back({mesh, model, color, glm::length(Vec3(model[3]) - view.eye)});
             continue;
         }
+        if (const Geometry* small = batchable(*filter->sharedMesh())) {
+            addPlaced(batch, *small, model, color);
+            continue;
+        }
         drawSolid(*mesh, model, color);
     }
+    if (batch.indices.empty()) return;
+    batch_->upload(batch);
+    drawSolid(*batch_, glm::mat4(1.0f), Color(1.0f));
+}
+
+const Geometry* SceneDrawer::batchable(const Mesh& mesh) {
+    if (!mesh.colors.empty()) return nullptr;
+    const Shape* basic = primitive(mesh.name);
+    return basic && basic->geometry.vertices.size() <= kBatchedVertices ? &basic->geometry
+                                                                        : nullptr;
 }
 
 void SceneDrawer::drawColliders(Runtime& runtime) {
@@ -492,17 +558,27 @@ void SceneDrawer::drawLinesAndParticles(Runtime& runtime, const View& view) {
         for (std::uint32_t i : one.indices)
             g.indices.push_back(base + i);
     }
-    for (ParticleSystem* ps : runtime.findObjectsOfType<ParticleSystem>()) {
-        if (ps->enabled()) addParticles(g, *ps, view.right, view.up);
-    }
-    if (g.indices.empty()) return;
-    dynamic_->upload(g);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    lit_.set("uUnlit", 1.0f);
-    drawSolid(*dynamic_, glm::mat4(1.0f), Color(1.0f));
-    lit_.set("uUnlit", 0.0f);
+    if (!g.indices.empty()) {
+        dynamic_->upload(g);
+        lit_.set("uUnlit", 1.0f);
+        drawSolid(*dynamic_, glm::mat4(1.0f), Color(1.0f));
+        lit_.set("uUnlit", 0.0f);
+    }
+    Geometry puffs;
+    for (ParticleSystem* ps : runtime.findObjectsOfType<ParticleSystem>()) {
+        if (ps->enabled()) addParticles(puffs, *ps, view.right, view.up);
+    }
+    if (puffs.indices.empty()) return;
+    particles_->upload(puffs);
+    particle_.use();
+    particle_.set("uViewProj", view.viewProj);
+    particle_.set("uEye", view.eye);
+    particle_.set("uFogColor", view.fogColor);
+    particle_.set("uFogDensity", view.fogDensity);
+    particles_->draw();
 }
 
 }  // namespace offroad

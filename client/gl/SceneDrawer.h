@@ -20,8 +20,8 @@ class Terrain;
 // Draws the 3D view of the running scene through its main camera: the sky, the terrains tinted
 // by their painted layers, every visible mesh renderer in its material's colour, solid
 // colliders that have no mesh as their shape, wheels at their wheel-collider poses, line
-// renderers, particle systems as camera-facing quads, and translucent water, all under the
-// scene's fog and one directional light. With no main camera it clears to the menu backdrop.
+// renderers, particle systems as soft round camera-facing puffs, and translucent water, all under
+// the scene's fog and one directional light. With no main camera it clears to the menu backdrop.
 class SceneDrawer {
   public:
     SceneDrawer();
@@ -41,6 +41,11 @@ class SceneDrawer {
         glm::mat4 model;
         Color color;
         float distance;
+    };
+    // A basic shape: on the GPU to draw alone, and its vertices to gather into a batch.
+    struct Shape {
+        std::unique_ptr<GpuMesh> gpu;
+        Geometry geometry;
     };
     struct CachedMesh {
         std::weak_ptr<Mesh> source;
@@ -68,14 +73,25 @@ class SceneDrawer {
     void drawSolid(const GpuMesh& mesh, const glm::mat4& model, const Color& color,
                    float terrain = 0.0f);
     void drawVisiblePatches(const CachedTerrain& terrain, const glm::mat4& model, const View& view);
+    // The basic shape of that name, or null when there is none.
+    const Shape* primitive(const std::string& name);
+    // One of the basic shapes, by a name known to be one.
     const GpuMesh& shape(const std::string& name);
     const GpuMesh* meshFor(const std::shared_ptr<Mesh>& mesh);
+    // The vertices of a mesh small enough to be drawn in the frame's batch, or null.
+    const Geometry* batchable(const Mesh& mesh);
+    // Boxes, quads and cylinders (a tyre, a trunk, a post: 150 vertices); spheres and capsules
+    // are drawn alone, their vertices too many to copy each frame.
+    static constexpr std::size_t kBatchedVertices = 160;
 
     ShaderProgram lit_;
     ShaderProgram sky_;
+    ShaderProgram particle_;
     std::unique_ptr<GpuMesh> skyTriangle_;
-    std::unique_ptr<GpuMesh> dynamic_;
-    std::map<std::string, std::unique_ptr<GpuMesh>> shapes_;
+    std::unique_ptr<GpuMesh> batch_;      // this frame's small solid meshes, in world space
+    std::unique_ptr<GpuMesh> dynamic_;    // this frame's lines
+    std::unique_ptr<GpuMesh> particles_;  // this frame's particle quads
+    std::map<std::string, Shape> shapes_;
     std::unordered_map<const Mesh*, CachedMesh> meshes_;
     std::unordered_map<const Terrain*, CachedTerrain> terrains_;
     std::vector<Translucent> translucent_;

@@ -48,8 +48,7 @@ ShaderProgram::ShaderProgram(const std::string& vertexSource, const std::string&
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    require(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
-            "link");
+    require(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, "link");
 }
 
 ShaderProgram::~ShaderProgram() {

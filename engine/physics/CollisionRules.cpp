@@ -23,13 +23,28 @@ bool canEverMeet(const CollisionOwner& a, const CollisionOwner& b) {
     return a.body != b.body;
 }
 
+namespace {
+
+// A trigger that rides a kinematic body and static solid scenery: neither moves under physics,
+// and the pair with the terrain would have Bullet work out the contact of a volume sunk deep in
+// its triangles every step (a few such volumes in a bog cost a mission most of its frame time).
+bool carriedTriggerOnScenery(const CollisionOwner& a, const CollisionOwner& b) {
+    auto carried = [](const CollisionOwner& trigger, const CollisionOwner& scenery) {
+        return trigger.kind == CollisionOwner::Kind::AttachedTrigger &&
+               trigger.body->isKinematic() && scenery.kind == CollisionOwner::Kind::StaticSolid;
+    };
+    return carried(a, b) || carried(b, a);
+}
+
+}  // namespace
+
 bool CollisionRules::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     if (!btCollisionDispatcher::needsCollision(a, b)) return false;
     const CollisionOwner* oa = ownerOf(a);
     const CollisionOwner* ob = ownerOf(b);
     if (!oa || !ob || !canEverMeet(*oa, *ob)) return false;
     if (!layers_.collides(layerOf(*oa), layerOf(*ob))) return false;
-    if (oa->isTrigger() || ob->isTrigger()) return true;
+    if (oa->isTrigger() || ob->isTrigger()) return !carriedTriggerOnScenery(*oa, *ob);
     return isDynamic(*oa) || isDynamic(*ob);
 }
 

@@ -20,8 +20,8 @@ bool canEverMeet(const CollisionOwner& a, const CollisionOwner& b);
 
 // Keeps out, every step, the pairs that must not collide now: layers that the matrix keeps
 // apart (an object may change its layer at any time), and solid pairs with no dynamic body
-// among them. A trigger meets anything that moves with a body, and anything at all when it
-// rides on one itself.
+// among them. A trigger meets anything that moves with a body, and, when it rides on a dynamic
+// body itself, anything at all; one on a kinematic body meets no static solid scenery.
 class CollisionRules final : public btCollisionDispatcher {
   public:
     CollisionRules(btCollisionConfiguration* configuration, const Layers& layers)

@@ -570,6 +570,72 @@ TEST_F(CommandLineTest, CheckProvesTheCareerTheMenuLists) {
     EXPECT_FALSE(has(o.out, "Level2_s0")) << o.out;
 }
 
+// A mission's route runs 150-600 m from where its vehicle stands, through every waypoint in
+// turn, to its last one: the climb counts, and so does a route that comes back on itself.
+TEST_F(CommandLineTest, CheckHoldsEveryMissionsRouteTo150To600Metres) {
+    const struct {
+        const char* vehicle;  // where the vehicle starts, in the holder at (0, 0, -50)
+        std::vector<const char*> waypoints;
+        int metres;
+        bool fault;
+    } rows[] = {
+        {"[0, 0, 50]", {"[0, 0, 100]", "[0, 0, 149]"}, 149, true},
+        {"[0, 0, 50]", {"[0, 90, 120]"}, 150, false},  // 120 m across the map, 90 m up
+        {"[0, 0, 50]", {"[0, 0, 300]", "[0, 0, 0]"}, 600, false},
+        {"[0, 0, 50]", {"[0, 0, 300]", "[0, 0, -1]"}, 601, true},
+        {"[0, 0, -250]", {"[0, 0, 100]"}, 400, false},  // from the start, not the first waypoint
+    };
+    std::string list, buttons, requirements = "0", states, vehicles;
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        const std::string n = std::to_string(i);
+        buttons += (i ? ", " : "") + std::string(R"({ "name": "B)") + n +
+                   R"(", "components": [ { "type": "Button", "onClick": [
+            { "target": "MainMenu", "message": "SetState", "argument": )" +
+                   n + R"( },
+            { "target": "MainMenu", "message": "SetLevel", "argument": 2 } ] } ] })";
+        list += (i ? ", " : "") + std::string("\"List/B") + n + "\"";
+        if (i) requirements += ", " + std::to_string(20 + i - 1);
+        std::string points;
+        for (const char* point : rows[i].waypoints)
+            points += (points.empty() ? "" : ", ") + std::string(R"({ "name": "W", "position": )") +
+                      point + " }";
+        states += (i ? ", " : "") + std::string(R"({ "name": "State)") + n +
+                  R"(", "children": [ { "name": "Finish" },
+            { "name": "AutoRoute", "children": [ )" +
+                  points + " ] } ] }";
+        vehicles += (i ? ", " : "") + std::string(R"({ "name": "V)") + n + R"(", "position": )" +
+                    rows[i].vehicle + " }";
+        write("career/Level2_s" + n + ".play", "wait 1 frame\n");
+    }
+    write("build.json", R"({ "scenes": [
+        { "name": "Startup", "file": "scenes/Startup.json", "buildIndex": 0 },
+        { "name": "Level2", "file": "scenes/Level2.json", "buildIndex": 2 },
+        { "name": "Menu", "file": "scenes/Menu.json", "buildIndex": 8 } ] })");
+    write("scenes/Menu.json", R"({ "name": "Menu", "objects": [
+        { "name": "MainMenu", "components": [ { "type": "MainMenuEngine", "LevelList": [)" +
+                                  list + R"(], "LevelReqs": [)" + requirements + R"(] } ] },
+        { "name": "List", "children": [ )" +
+                                  buttons + R"( ] } ] })");
+    write("scenes/Level2.json", R"({ "name": "Level2", "objects": [
+        { "name": "Flow", "components": [ { "type": "SelectStateAndCar", "States": "States",
+          "vehicles": "Vehicles", "MaxState": 4 } ] },
+        { "name": "States", "children": [ )" +
+                                    states + R"( ] },
+        { "name": "Vehicles", "position": [0, 0, -50], "children": [ )" +
+                                    vehicles + R"( ] } ] })");
+    const Outcome o = offroad({"check", "--content", root.string()});
+    const std::string level = (root / "scenes/Level2.json").string() + ": States/State";
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        SCOPED_TRACE(rows[i].metres);
+        const std::string line = level + std::to_string(i) + "/AutoRoute: Level2 state " +
+                                 std::to_string(i) +
+                                 ": the route from the vehicle's start to its last waypoint is " +
+                                 std::to_string(rows[i].metres) + " m, outside 150-600 m";
+        EXPECT_EQ(has(o.out, line), rows[i].fault) << line << "\n" << o.out;
+    }
+    EXPECT_EQ(o.code, 1) << o.out;
+}
+
 // The level landscapes in the game's own content are what their descriptions make.
 TEST(BuiltInContent, TheLevelTerrainsAreWhatTheirDescriptionsMake) {
     const fs::path content = OFFROAD_CONTENT_DIR;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "client/gl/Geometry.h"
 #include "engine/physics/Terrain.h"
 #include "engine/render/Bounds.h"
@@ -51,6 +53,40 @@ TEST(ShapeGeometry, APrimitiveShowsTheColoursOfItsMeshVertices) {
 
 float brightness(const Color& c) {
     return c.x + c.y + c.z;
+}
+
+// A box stretched, turned and moved into a batch lands where the drawing would put it alone,
+// its light falling as on the stretched box: every normal of length one and square to its face.
+TEST(ShapeGeometry, APlacedShapeKeepsItsFacesLit) {
+    const Geometry cube = *shapeGeometry("Cube");
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), Vec3(5, 1, -2)) *
+                            glm::rotate(glm::mat4(1.0f), glm::radians(30.0f), Vec3(0, 1, 1)) *
+                            glm::scale(glm::mat4(1.0f), Vec3(2.4f, 0.3f, 4.2f));
+    Geometry batch;
+    addPlaced(batch, cube, glm::mat4(1.0f), Color(1.0f));  // something already in the batch
+    addPlaced(batch, cube, model, Color(0.75f, 0.35f, 0.1f, 1.0f));
+    ASSERT_EQ(batch.vertices.size(), 2 * cube.vertices.size());
+    ASSERT_EQ(batch.indices.size(), 2 * cube.indices.size());
+    // The second box's vertices and indices follow the first's.
+    const std::size_t first = cube.vertices.size(), firstIndex = cube.indices.size();
+    for (std::size_t i = 0; i < cube.indices.size(); i += 3) {
+        const auto at = [&](std::size_t k) {
+            return batch.vertices[batch.indices[firstIndex + i + k]];
+        };
+        EXPECT_EQ(batch.indices[firstIndex + i], cube.indices[i] + first);
+        const Vec3 a = at(0).position, b = at(1).position, c = at(2).position;
+        const Vec3 face = glm::normalize(glm::cross(b - a, c - a));
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Geometry::Vertex v = at(k);
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+            EXPECT_NEAR(std::abs(glm::dot(v.normal, face)), 1.0f, 1e-4f);
+            EXPECT_EQ(v.color, Color(0.75f, 0.35f, 0.1f, 1.0f));
+        }
+    }
+    for (std::size_t i = 0; i < cube.vertices.size(); ++i) {
+        const Vec3 expected = Vec3(model * glm::vec4(cube.vertices[i].position, 1.0f));
+        EXPECT_LT(glm::length(batch.vertices[first + i].position - expected), 1e-4f);
+    }
 }
 
 TEST(TerrainTint, MudIsDarkerAndWetterThanGrass) {

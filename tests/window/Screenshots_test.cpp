@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -103,6 +104,39 @@ void expectHudControlsApart(const Layout& layout) {
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
                 << shown[i].first << " lies over " << shown[j].first;
+    }
+}
+
+// The lightness of `c` as an eye weighs it.
+float lightness(const Vec3& c) {
+    return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+}
+
+// How far apart the light and the dark parts of a rectangle are: the spread of its lightness
+// between the 15th and the 85th percentile. A flat plate with a name on it has almost none; a
+// picture (a rim and its spokes, a pedal's treads, a glyph on its button) has plenty.
+float contrast(const Picture& p, const ScreenRect& r) {
+    std::vector<float> light;
+    for (int y = std::max(0, int(r.min.y)); y < std::min(p.height, int(r.max.y)); ++y) {
+        for (int x = std::max(0, int(r.min.x)); x < std::min(p.width, int(r.max.x)); ++x)
+            light.push_back(lightness(p.at(x, y)));
+    }
+    if (light.empty()) return 0.0f;
+    std::sort(light.begin(), light.end());
+    return light[light.size() * 85 / 100] - light[light.size() * 15 / 100];
+}
+
+// Every driving control shows a picture of what it is, not a plate.
+void expectPictures(const Picture& p, const Layout& layout) {
+    const std::string hud = "GameCanvas/InGame/DrivingHud/";
+    for (const std::string& path :
+         {hud + "SteeringWheelP", hud + "GasP", hud + "BrakeP", hud + "handBP", hud + "BoostP",
+          hud + "HookButton", hud + "ViewButton", hud + "LockButton", hud + "Huds/Pitch",
+          std::string("GameCanvas/InGame/PauseButton")}) {
+        SCOPED_TRACE(path);
+        auto it = layout.find(path);
+        ASSERT_NE(it, layout.end());
+        EXPECT_GT(contrast(p, it->second), 0.12f) << "a flat plate";
     }
 }
 
@@ -217,6 +251,23 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         expectShows(p, l, "ConsentCanvas/MainPanel/Body", 0.05f);
     }
     {
+        SCOPED_TRACE("options panel");
+        const Picture p = Picture::load("options.png");
+        const Layout& l = layouts["options.png"];
+        for (const char* path : {"MenuCanvas/OptionsMenu/OptionsPanel/Sound",
+                                 "MenuCanvas/OptionsMenu/OptionsPanel/Quality0",
+                                 "MenuCanvas/OptionsMenu/OptionsPanel/Steer1"})
+            expectShows(p, l, path);
+        // The panel's backdrop hides the menu it opens over: where the menu's Trophies button
+        // lies, clear of every option, only the backdrop shows.
+        auto under = l.find("MenuCanvas/PauseMenuIcons/Trophies");
+        ASSERT_NE(under, l.end());
+        const Vec3 backdrop = p.at(20, 360);
+        EXPECT_LT(p.share(under->second, [&](const Vec3& c) { return differs(c, backdrop); }),
+                  0.05f)
+            << "the menu shows through the options";
+    }
+    {
         SCOPED_TRACE("level list");
         expectButtonsApart("menu.png");
         expectButtonsApart("levels.png");
@@ -226,21 +277,30 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
                                  "MenuCanvas/List/LevelListPanel/Page1/Level2State8",
                                  "MenuCanvas/List/LevelListPanel/Close"})
             expectShows(p, l, path);
+        // A level not yet reached is covered by a padlock, light on its dark cover.
+        auto locked = l.find("MenuCanvas/List/LevelListPanel/Page1/Level2State8");
+        ASSERT_NE(locked, l.end());
+        EXPECT_GT(contrast(p, locked->second), 0.12f) << "no padlock";
     }
     {
         SCOPED_TRACE("driving");
         const Picture p = Picture::load("level.png");
         auto sky = [](const Vec3& c) { return c.z > c.x && c.z > 0.6f; };
         auto ground = [](const Vec3& c) { return c.z < c.y || c.z < c.x; };
-        // The truck's orange paint.
+        // The truck's orange paint, on its cab, bed sides and tailgate.
         auto paint = [](const Vec3& c) { return c.x > 0.4f && c.x > 1.5f * c.y && c.y > c.z; };
         // Hills may rise into the top corners; the sky holds the middle of the top edge.
         EXPECT_GT(p.share(0.2f, 0.0f, 0.8f, 0.06f, sky), 0.8f);
         // HUD plates cover a good part of the lower half; the ground shows around them.
         EXPECT_GT(p.share(0.0f, 0.5f, 1.0f, 1.0f, ground), 0.6f);
-        EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.3f);
+        EXPECT_GT(p.share(0.4f, 0.4f, 0.6f, 0.9f, paint), 0.12f);
+        // Built of parts, not one brick: the bumper and the shadow under the bed are dark.
+        EXPECT_GT(
+            p.share(0.4f, 0.4f, 0.6f, 0.9f, [](const Vec3& c) { return c.x + c.y + c.z < 0.5f; }),
+            0.04f);
         EXPECT_LT(p.share(0.0f, 0.4f, 0.3f, 0.9f, paint), 0.02f);
         expectShows(p, layouts["level.png"], "GameCanvas/InGame/DrivingHud/GasP");
+        expectPictures(p, layouts["level.png"]);
         expectHudControlsApart(layouts["level.png"]);
         expectMessageClearOfHud("level.png");
     }

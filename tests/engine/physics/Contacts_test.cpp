@@ -208,5 +208,42 @@ TEST_F(ContactsTest, StaticCollidersAndTriggersDoNotMeet) {
     EXPECT_TRUE(events.empty()) << "scenery without a body never counts as entering";
 }
 
+// What a trigger carried by a body meets of what stands still: a dynamic body's trigger meets
+// scenery too; a kinematic one's meets static triggers (a camera's volume dipping into water)
+// but not the static solids it is sunk in, whose contacts Bullet would work out every step.
+TEST_F(ContactsTest, ACarriedTriggerMeetsSceneryOnlyWhenItsBodyIsDynamic) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool sceneryIsTrigger;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"kinematic over solid", true, false, false},
+        {"kinematic over trigger", true, true, true},
+        {"dynamic over solid", false, false, true},
+    };
+    // Each case far from the others, all in one world.
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        GameObject& scenery = rt.createObject(std::string("Scenery ") + c.name);
+        scenery.transform().setPosition({x, 0, 0});
+        auto& slab = scenery.addComponent<BoxCollider>();
+        slab.setSize({20.0f, 4.0f, 20.0f});
+        slab.setTrigger(c.sceneryIsTrigger);
+        Rigidbody& body = box(std::string("Volume ") + c.name, {x, 0, 0});
+        body.setKinematic(c.kinematic);
+        body.getComponent<BoxCollider>()->setTrigger(true);
+        body.gameObject().addComponent<ContactLog>();
+        x += 100.0f;
+    }
+    steps(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        EXPECT_EQ(count("Volume " + name + " enter Scenery " + name), c.meets ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace offroad
