@@ -268,6 +268,49 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
             << "the menu shows through the options";
     }
     {
+        SCOPED_TRACE("free-drive panel");
+        expectButtonsApart("free.png");
+        const Picture p = Picture::load("free.png");
+        const Layout& l = layouts["free.png"];
+        for (const char* path : {"MenuCanvas/FreeItems/FreeDrivePanel/NextVehicle",
+                                 "MenuCanvas/FreeItems/FreeDrivePanel/Drive",
+                                 "MenuCanvas/FreeItems/FreeDrivePanel/Close"})
+            expectShows(p, l, path);
+        // The first slot's truck stands in the middle of the screen, where no button lies: its
+        // orange paint and its dark parts show against the plain background.
+        const ScreenRect middle{{0.3f * p.width, 0.25f * p.height},
+                                {0.7f * p.width, 0.75f * p.height}};
+        for (const std::string& path : buttons["free.png"])
+            EXPECT_FALSE(overlap(l.at(path), middle)) << path << " covers the vehicle";
+        auto paint = [](const Vec3& c) { return c.x > 0.4f && c.x > 1.5f * c.y && c.y > c.z; };
+        EXPECT_GT(p.share(middle, paint), 0.05f) << "no vehicle in the middle";
+        const Vec3 background = p.at(2, 2);
+        EXPECT_GT(p.share(middle, [&](const Vec3& c) { return differs(c, background); }), 0.15f);
+        expectShows(p, l, "MenuCanvas/FreeIcons/RewardIcon");
+    }
+    {
+        SCOPED_TRACE("trophies panel");
+        const Picture p = Picture::load("trophies.png");
+        const Layout& l = layouts["trophies.png"];
+        for (const char* path : {"MenuCanvas/TrophiList/TrophiesPanel/Close",
+                                 "MenuCanvas/TrophiList/TrophiesPanel/Title"})
+            expectShows(p, l, path, 0.05f);
+        expectShows(p, l, "MenuCanvas/TrophiList/TrophiesPanel/Stopwatch0", 0.05f);
+        expectShows(p, l, "MenuCanvas/TrophiList/TrophiesPanel/Finale0", 0.05f);
+        // The main buttons stay in place under the panel; its backdrop hides them. Where the
+        // Social button lies left of the rows, only the backdrop shows.
+        auto under = l.find("MenuCanvas/PauseMenuIcons/Social");
+        auto row = l.find("MenuCanvas/TrophiList/TrophiesPanel/Finale4");
+        ASSERT_NE(under, l.end());
+        ASSERT_NE(row, l.end());
+        ScreenRect clear = under->second;
+        clear.max.x = std::min(clear.max.x, row->second.min.x);
+        ASSERT_GT(clear.max.x - clear.min.x, 20.0f) << "the rows cover the Social button";
+        const Vec3 backdrop = p.at(20, 360);
+        EXPECT_LT(p.share(clear, [&](const Vec3& c) { return differs(c, backdrop); }), 0.05f)
+            << "the menu's buttons show through the trophies";
+    }
+    {
         SCOPED_TRACE("level list");
         expectButtonsApart("menu.png");
         expectButtonsApart("levels.png");
