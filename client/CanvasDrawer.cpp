@@ -25,12 +25,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-ImU32 rgba(const Color& c) {
-    return ImGui::ColorConvertFloat4ToU32(
-        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
-               std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
-}
-
 ImVec2 im(const Vec2& v) {
     return {v.x, v.y};
 }

@@ -14,12 +14,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-ImU32 rgba(const Color& c) {
-    return ImGui::ColorConvertFloat4ToU32(
-        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
-               std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
-}
-
 // Unit coordinates on a picture: (0, 0) its top left, (1, 1) its bottom right, over either the
 // largest square in the middle of the rectangle (round and square glyphs) or the whole of it
 // (bars, frames, pedals). Every colour is the image's ink scaled, so a faded image fades whole.
@@ -421,6 +415,12 @@ const std::unordered_map<std::string_view, Icon>& icons() {
 }
 
 }  // namespace
+
+ImU32 rgba(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(std::clamp(c.x, 0.0f, 1.0f), std::clamp(c.y, 0.0f, 1.0f),
+               std::clamp(c.z, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
+}
 
 bool drawSpriteIcon(std::string_view sprite, const IconPaint& paint) {
     const auto found = icons().find(sprite);

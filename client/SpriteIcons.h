@@ -22,6 +22,9 @@ struct IconPaint {
     bool held = false;  // a control the pointer holds down lights up
 };
 
+// `c` as Dear ImGui packs a colour (an ImU32), each channel clamped to 0..1.
+unsigned int rgba(const Color& c);
+
 // Draws the picture for `sprite`; false, drawing nothing, for a name with no picture.
 bool drawSpriteIcon(std::string_view sprite, const IconPaint& paint);
 
