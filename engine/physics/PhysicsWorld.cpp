@@ -30,6 +30,15 @@ namespace {
 // "Unlimited" rays stop this far away: farther than any level reaches, near enough for the hit
 // fraction to keep millimetres.
 constexpr float kLongestRay = 10000.0f;
+// The broadphase visits every box a ray crosses in its tree's order, not by distance, and the
+// hit stays the nearest one found so far: an unlimited ray through a level (the camera's look
+// past the vehicle) tested everything on its line. Rays longer than twice this look for the
+// nearest collider over this stretch first.
+constexpr float kNearStretch = 64.0f;
+// A box is passed over by a ray when the ray enters it this much past the nearest hit so far:
+// far more than a convex cast misses a surface by, so what is passed over could never have
+// been the nearest.
+constexpr float kBeyondNearestSlack = 0.05f;
 // The wheels of one body share their grip over this many passes before the step.
 constexpr int kWheelSolverPasses = 4;
 // A transform that moved less than this since the physics last wrote it has not been moved.
@@ -58,12 +67,16 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
   public:
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask,
                 const Rigidbody* ignore)
-        : ClosestRayResultCallback(from, to), mask_(mask), ignore_(ignore) {
+        : ClosestRayResultCallback(from, to),
+          mask_(mask),
+          ignore_(ignore),
+          slack_(kBeyondNearestSlack / std::max((to - from).length(), btScalar(1e-6f))) {
         // The default ray test against convex shapes is off by millimetres; wheels feel that.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (entersBeyondNearest(proxy->m_aabbMin, proxy->m_aabbMax)) return false;
         const CollisionOwner* owner =
             ownerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!owner || owner->isTrigger()) return false;
@@ -87,6 +100,22 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
     int hitPart = 0;
 
   private:
+    // The broadphase hands over every box the ray crosses in its tree's order, and each costs
+    // a convex cast: one the ray enters only past the nearest hit so far cannot hold a nearer
+    // hit, and is passed over.
+    bool entersBeyondNearest(const btVector3& lo, const btVector3& hi) const {
+        if (m_closestHitFraction >= 1) return false;
+        const btVector3 d = m_rayToWorld - m_rayFromWorld;
+        btScalar enter = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (d[axis] == 0) continue;  // along the slab: the broadphase has checked it
+            const btScalar a = (lo[axis] - m_rayFromWorld[axis]) / d[axis];
+            const btScalar b = (hi[axis] - m_rayFromWorld[axis]) / d[axis];
+            enter = std::max(enter, std::min(a, b));
+        }
+        return enter > m_closestHitFraction + slack_;
+    }
+
     bool onMask(const Collider& collider) const {
         const int layer = collider.gameObject().layer();
         return layer >= 0 && layer < Layers::kCount && ((mask_ >> layer) & 1u);
@@ -94,7 +123,26 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
 
     std::uint32_t mask_;
     const Rigidbody* ignore_;
+    btScalar slack_;  // kBeyondNearestSlack as a fraction of the ray
 };
+
+// Whatever lies nearest within the stretch is the nearest along the whole ray as well; it is
+// cast at again over the whole ray, alone, so the hit is the one the whole ray would report to
+// the last bit.
+bool castNear(btCollisionWorld& world, const btVector3& from, const btVector3& nearTo,
+              const btVector3& to, std::uint32_t layerMask, const Rigidbody* ignore,
+              RayCallback& whole) {
+    RayCallback near(from, nearTo, layerMask, ignore);
+    world.rayTest(from, nearTo, near);
+    if (!near.hasHit() || !near.hit) return false;
+    auto* object = const_cast<btCollisionObject*>(near.m_collisionObject);
+    btTransform fromPose = btTransform::getIdentity(), toPose = btTransform::getIdentity();
+    fromPose.setOrigin(from);
+    toPose.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                    object->getWorldTransform(), whole);
+    return whole.hasHit();
+}
 
 // The cast against a convex shape finds the point well but tilts the normal by up to a
 // ten-thousandth, enough to roll a parked car off a flat box; boxes and balls get their exact
@@ -627,7 +675,11 @@ bool PhysicsWorld::castRay(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / length * reach);
     RayCallback callback(from, to, layerMask, ignore);
-    bullet_->world.rayTest(from, to, callback);
+    const bool nearHit =
+        reach > 2 * kNearStretch &&
+        castNear(bullet_->world, from, toBt(origin + direction / length * kNearStretch), to,
+                 layerMask, ignore, callback);
+    if (!nearHit) bullet_->world.rayTest(from, to, callback);
     if (!callback.hasHit() || !callback.hit) return false;
     hit.point = toVec3(callback.m_hitPointWorld);
     hit.normal =

@@ -9,7 +9,7 @@ namespace offroad {
 class MeshFilter : public Component {
     OFFROAD_COMPONENT(MeshFilter)
   public:
-    MeshPtr sharedMesh() const { return mesh_; }
+    const MeshPtr& sharedMesh() const { return mesh_; }
     void setSharedMesh(MeshPtr mesh);
 
     // This filter's own mesh: on first use a copy of the shared one, so that editing its

@@ -17,6 +17,14 @@ void Renderer::awake() {
     runtime().service<Visibility>().add(*this);
 }
 
+void Renderer::onEnable() {
+    runtime().service<Visibility>().enable(*this);
+}
+
+void Renderer::onDisable() {
+    runtime().service<Visibility>().disable(*this);
+}
+
 void Renderer::setSharedMaterials(const std::vector<MaterialPtr>& materials) {
     materials_ = materials;
     ownsMaterial_.assign(materials_.size(), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/Bounds.h"
@@ -35,7 +36,11 @@ class Renderer : public Component {
     // Whether the last visibility pass found it in the main camera's view.
     bool isVisible() const { return visible_; }
 
+    // A renderer takes part in the visibility pass while it is enabled on an active object; a
+    // class that has its own onEnable or onDisable calls these as well.
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
 
   protected:
     Renderer() = default;
@@ -47,6 +52,8 @@ class Renderer : public Component {
     std::vector<MaterialPtr> materials_;
     std::vector<bool> ownsMaterial_;
     bool visible_ = false;
+    std::uint64_t order_ = 0;             // the visibility pass's order: when it woke
+    std::size_t slot_ = ~std::size_t{0};  // where in the pass's list, while in it
 };
 
 }  // namespace offroad

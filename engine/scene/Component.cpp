@@ -29,10 +29,6 @@ void Component::setEnabled(bool enabled) {
     owner_->runtime().enableChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed() && owner_->activeInHierarchy() && !owner_->isTemplate();
-}
-
 void Component::startRoutine(Routine routine) {
     Runtime& rt = runtime();
     if (!owner_->activeInHierarchy() || destroyed()) {

@@ -34,6 +34,8 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Whether the component's class has its own `hook`; the frame passes skip those without.
+    bool hasHook(Hook hook) const { return (hooks_ & static_cast<std::uint8_t>(hook)) != 0; }
 
     template <class T>
     T* getComponent() const;
@@ -70,7 +72,8 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableNotified_ = false;   // onEnable has run without a matching onDisable
+    bool enableNotified_ = false;  // onEnable has run without a matching onDisable
+    std::uint8_t hooks_ = kEveryHook;
     std::uint64_t addedOrder_ = 0;  // when it joined the runtime's index by type
 };
 

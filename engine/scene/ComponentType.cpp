@@ -16,13 +16,6 @@ const MessageHandler* ComponentType::handler(std::string_view message) const {
     return it == handlers.end() ? nullptr : &it->second;
 }
 
-bool ComponentType::isA(const ComponentType& other) const {
-    for (const ComponentType* t = this; t; t = t->base) {
-        if (t == &other) return true;
-    }
-    return false;
-}
-
 ComponentRegistry& ComponentRegistry::instance() {
     static ComponentRegistry registry;
     return registry;

@@ -2,11 +2,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +69,16 @@ struct FieldInfo {
 
 using MessageHandler = std::function<void(Component&, const Value&)>;
 
+// The lifecycle calls the runtime makes many times a frame. A component class that leaves one
+// as Component's empty default is left out of that pass.
+enum class Hook : std::uint8_t {
+    kUpdate = 1,
+    kFixedUpdate = 2,
+    kLateUpdate = 4,
+    kWillRender = 8,
+};
+inline constexpr std::uint8_t kEveryHook = 0xf;
+
 // Everything the runtime knows of a component class: its name for scene files, how to make
 // one, its fields and its message handlers (base classes' included).
 struct ComponentType {
@@ -74,10 +87,19 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, MessageHandler> handlers;
+    // The class described, and which of the frequent calls it has of its own (a bit per Hook).
+    // A component of a class derived without a description of its own gets every call.
+    const std::type_info* cppType = nullptr;
+    std::uint8_t hooks = kEveryHook;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MessageHandler* handler(std::string_view message) const;
-    bool isA(const ComponentType& other) const;
+    bool isA(const ComponentType& other) const {
+        for (const ComponentType* t = this; t; t = t->base) {
+            if (t == &other) return true;
+        }
+        return false;
+    }
 };
 
 class ComponentRegistry {
@@ -105,12 +127,16 @@ class TypeBuilder;
         return staticType();                                         \
     }                                                                \
     static void describeType(::offroad::TypeBuilder<Type>& t);       \
+    friend class ::offroad::TypeBuilder<Type>;                       \
                                                                      \
   private:
 
 // Registers a component class under its name; the block that follows lists its fields and
 // handlers: OFFROAD_REGISTER(Makara, Component) { t.field("speed", &Makara::speed); }
 #define OFFROAD_REGISTER(Type, Base)                                                       \
+    static_assert(std::is_base_of_v<Base, Type>, #Type                                     \
+                  " is described under a class it does "                                   \
+                  "not derive from");                                                      \
     const ::offroad::ComponentType& Type::staticType() {                                   \
         static const ::offroad::ComponentType& type =                                      \
             ::offroad::TypeBuilder<Type>::build(#Type, &Base::staticType());               \

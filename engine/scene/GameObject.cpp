@@ -1,8 +1,18 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/scene/Runtime.h"
 
 namespace offroad {
+
+// The class is final: every request is for one of its own size.
+void* GameObject::operator new([[maybe_unused]] std::size_t size) {
+    return BlockPool<sizeof(GameObject)>::allocate();
+}
+
+void GameObject::operator delete(void* p) noexcept {
+    BlockPool<sizeof(GameObject)>::release(p);
+}
 
 GameObject::GameObject(Runtime& runtime, std::string name, std::uint64_t id)
     : runtime_(&runtime), id_(id), name_(std::move(name)) {}

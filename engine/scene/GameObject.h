@@ -1,12 +1,15 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/IndexBucket.h"
 #include "engine/scene/Object.h"
 
 namespace offroad {
@@ -23,6 +26,9 @@ class GameObject final : public Object {
 
     GameObject(Runtime& runtime, std::string name, std::uint64_t id);
     ~GameObject() override;
+    // From a pool of blocks (BlockPool): scenes make and drop objects by the thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     Runtime& runtime() const { return *runtime_; }
     std::uint64_t id() const { return id_; }
@@ -76,6 +82,7 @@ class GameObject final : public Object {
     GameObject* parentObject() const;
 
   private:
+    friend class IndexBucket;
     friend class Runtime;
     friend class Transform;
     void refreshActiveInHierarchy(bool notify);
@@ -94,22 +101,42 @@ class GameObject final : public Object {
     bool indexed_ = false;  // in the runtime's name and tag indexes
     // Where the runtime's name and tag indexes hold it while indexed, so leaving them takes no
     // search (the tag's bucket is null for the default tag, which has none).
-    using IndexBucket = std::map<std::uint64_t, GameObject*>;
-    IndexBucket* nameBucket_ = nullptr;
-    IndexBucket::iterator nameSlot_;
-    IndexBucket* tagBucket_ = nullptr;
-    IndexBucket::iterator tagSlot_;
+    IndexBucket::Link nameLink_;
+    IndexBucket::Link tagLink_;
     std::size_t rootSlot_ = 0;    // where in the runtime's root list, while a root
     std::size_t objectSlot_ = 0;  // where in the runtime's list of every object
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// Whether T has a description of its own rather than one it inherits: then a component's own
+// description answers "is it a T?" by a walk up the described bases, where a dynamic_cast
+// compares type names across libraries.
+template <class T>
+bool describedAsItself() {
+    static const bool own = [] {
+        const ComponentType& type = T::staticType();
+        return type.cppType && *type.cppType == typeid(T);
+    }();
+    return own;
+}
+
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (describedAsItself<T>())
+            return c->type().isA(T::staticType()) ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        if (T* typed = detail::componentAs<T>(c.get())) return typed;
     }
     return nullptr;
 }
@@ -125,7 +152,7 @@ std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        if (T* typed = detail::componentAs<T>(c.get())) out.push_back(typed);
     }
     return out;
 }
@@ -164,6 +191,11 @@ T* GameObject::getComponentInParent() const {
         if (T* found = o->getComponent<T>()) return found;
     }
     return nullptr;
+}
+
+// Asked of every behaviour in every frame pass: its own flags first, its object's after.
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy() && !owner_->isTemplate() && !destroyed();
 }
 
 template <class T>

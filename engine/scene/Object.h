@@ -12,23 +12,36 @@ struct LifeHandle {
     Object* target = nullptr;
 };
 
-// Base of everything a reference can point at: game objects and components.
+// Base of everything a reference can point at: game objects and components. The handle is
+// made when the first reference asks for it: most objects (a transform, a stone dropped from a
+// tyre) never get one, and two allocations of every object made were for handles.
 class Object {
   public:
-    Object() : life_(std::make_shared<LifeHandle>(LifeHandle{this})) {}
-    virtual ~Object() { life_->target = nullptr; }
+    Object() = default;
+    virtual ~Object() {
+        if (life_) life_->target = nullptr;
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    bool destroyed() const { return life_->target == nullptr; }
-    const std::shared_ptr<LifeHandle>& lifeHandle() const { return life_; }
+    bool destroyed() const { return destroyed_; }
+    const std::shared_ptr<LifeHandle>& lifeHandle() const {
+        if (!life_) life_ = std::make_shared<LifeHandle>(LifeHandle{destroyed_ ? nullptr : self()});
+        return life_;
+    }
 
   protected:
     friend class Runtime;
-    void markDestroyed() { life_->target = nullptr; }
+    void markDestroyed() {
+        destroyed_ = true;
+        if (life_) life_->target = nullptr;
+    }
 
   private:
-    std::shared_ptr<LifeHandle> life_;
+    Object* self() const { return const_cast<Object*>(this); }
+
+    mutable std::shared_ptr<LifeHandle> life_;
+    bool destroyed_ = false;
 };
 
 }  // namespace offroad

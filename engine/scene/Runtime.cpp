@@ -52,6 +52,10 @@ GameObject& Runtime::createObject(std::string name, Transform* parent) {
     auto transform = std::make_unique<Transform>();
     transform->owner_ = &object;
     object.transform_ = transform.get();
+    // The smallest block the allocator hands out holds three: a transform and the two
+    // components most objects have (a mesh and its renderer, a collider and a body) take no
+    // second allocation.
+    object.components_.reserve(3);
     object.components_.push_back(std::move(transform));
 
     if (parent) {
@@ -118,27 +122,20 @@ void Runtime::updateIndex(GameObject& object) {
         return;
     }
     object.indexed_ = true;
-    // Most objects are newer than all their namesakes: the hint makes that insert constant.
-    auto add = [&object](Bucket& bucket, Bucket*& holder, Bucket::iterator& slot) {
-        holder = &bucket;
-        slot = bucket.emplace_hint(bucket.end(), object.id_, &object);
-    };
-    add(byName_[object.name_], object.nameBucket_, object.nameSlot_);
+    byName_[object.name_].insert(object, &GameObject::nameLink_);
     if (object.tag_ != GameObject::kDefaultTag)
-        add(byTag_[object.tag_], object.tagBucket_, object.tagSlot_);
+        byTag_[object.tag_].insert(object, &GameObject::tagLink_);
 }
 
 void Runtime::unindex(GameObject& object) {
     if (!object.indexed_) return;
     object.indexed_ = false;
-    auto drop = [this](Bucket*& holder, Bucket::iterator slot) {
-        if (!holder) return;
-        holder->erase(slot);
-        if (holder->empty()) ++emptyBuckets_;
-        holder = nullptr;
-    };
-    drop(object.nameBucket_, object.nameSlot_);
-    drop(object.tagBucket_, object.tagSlot_);
+    for (Bucket::LinkOf link : {&GameObject::nameLink_, &GameObject::tagLink_}) {
+        Bucket* bucket = (object.*link).bucket;
+        if (!bucket) continue;
+        bucket->erase(object, link);
+        if (bucket->empty()) ++emptyBuckets_;
+    }
     if (emptyBuckets_ * 2 > byName_.size() + byTag_.size()) {
         auto empty = [](const auto& entry) { return entry.second.empty(); };
         std::erase_if(byName_, empty);
@@ -151,8 +148,8 @@ GameObject* Runtime::find(std::string_view nameOrPath) const {
     const auto slash = nameOrPath.find('/');
     auto it = byName_.find(nameOrPath.substr(0, slash));
     if (it == byName_.end() || it->second.empty()) return nullptr;
-    if (slash == std::string_view::npos) return it->second.begin()->second;
-    for (const auto& [id, o] : it->second) {
+    if (slash == std::string_view::npos) return it->second.first();
+    for (GameObject* o = it->second.first(); o; o = o->nameLink_.next) {
         // A path starts at a root object and names only active objects.
         if (o->transform().parent()) continue;
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
@@ -182,7 +179,7 @@ GameObject* Runtime::findWithTag(std::string_view tag) const {
         return all.empty() ? nullptr : all.front();
     }
     auto it = byTag_.find(tag);
-    return it == byTag_.end() || it->second.empty() ? nullptr : it->second.begin()->second;
+    return it == byTag_.end() ? nullptr : it->second.first();
 }
 
 std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
@@ -191,7 +188,7 @@ std::vector<GameObject*> Runtime::findAllWithTag(std::string_view tag) const {
     if (it == byTag_.end()) return {};
     std::vector<GameObject*> out;
     out.reserve(it->second.size());
-    for (const auto& [id, o] : it->second)
+    for (GameObject* o = it->second.first(); o; o = o->tagLink_.next)
         out.push_back(o);
     return out;
 }
@@ -202,6 +199,11 @@ void Runtime::componentAdded(Component& component) {
     GameObject& owner = component.gameObject();
     if (owner.isTemplate() || !component.isBehaviour()) return;
     behaviours_.push_back(&component);
+    const ComponentType& type = component.type();
+    if (type.cppType && *type.cppType == typeid(component)) component.hooks_ = type.hooks;
+    if (component.hasHook(Hook::kUpdate)) updaters_.push_back(&component);
+    if (component.hasHook(Hook::kFixedUpdate)) fixedUpdaters_.push_back(&component);
+    if (component.hasHook(Hook::kLateUpdate)) lateUpdaters_.push_back(&component);
     component.addedOrder_ = nextAddedOrder_++;
     byType_[typeid(component)].push_back(&component);
     if (batchDepth_ > 0) {
@@ -275,11 +277,12 @@ void Runtime::runStarts() {
     pendingStart_.clear();
 }
 
-void Runtime::forEachBehaviour(std::string_view phase, void (Component::*hook)()) {
+void Runtime::forEachBehaviour(const std::vector<Component*>& list, std::string_view phase,
+                               void (Component::*hook)()) {
     // Components added during the pass wait for the next frame.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         guarded(*c, phase, [c, hook] { (c->*hook)(); });
     }
@@ -393,7 +396,8 @@ void Runtime::processDestroys() {
     auto isFreed = [](Component* c) { return c == nullptr || c->destroyed(); };
     // Only the components that really go are dropped: a destroyed flag alone is enough here,
     // since everything marked destroyed was queued above.
-    std::erase_if(behaviours_, isFreed);
+    for (auto* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+        std::erase_if(*list, isFreed);
     for (auto& [type, members] : byType_)
         std::erase_if(members, isFreed);
     for (Component* c : freeingComponents) {
@@ -530,7 +534,7 @@ void Runtime::runFixedSteps() {
     for (int i = 0; i < steps; ++i) {
         runStarts();
         clock_.beginFixedStep();
-        forEachBehaviour("fixedUpdate", &Component::fixedUpdate);
+        forEachBehaviour(fixedUpdaters_, "fixedUpdate", &Component::fixedUpdate);
         // By index: a contact callback may make the first use of a service, which joins the
         // list (and may move it) while the physics service is still stepping.
         for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
@@ -548,9 +552,9 @@ void Runtime::frame(float realFrameTime) {
     runStarts();
     runFixedSteps();
     runStarts();
-    forEachBehaviour("update", &Component::update);
+    forEachBehaviour(updaters_, "update", &Component::update);
     routines_.resumeDue(clock_, log_);
-    forEachBehaviour("lateUpdate", &Component::lateUpdate);
+    forEachBehaviour(lateUpdaters_, "lateUpdate", &Component::lateUpdate);
     for (std::size_t s = 0; s < serviceOrder_.size(); ++s)
         serviceOrder_[s]->visibilityPass();  // by index, as above: callbacks run in it
     processDelayedDestroys();

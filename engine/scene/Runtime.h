@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -141,7 +142,8 @@ class Runtime {
     void notifyEnable(Component& component);
     void notifyDisable(Component& component);
     void runStarts();
-    void forEachBehaviour(std::string_view phase, void (Component::*hook)());
+    void forEachBehaviour(const std::vector<Component*>& list, std::string_view phase,
+                          void (Component::*hook)());
     void runFixedSteps();
     void processDelayedDestroys();
     void processDestroys();
@@ -184,16 +186,15 @@ class Runtime {
             return a->id() < b->id();
         }
     };
-    // Keyed by id, not by the object: adding never reads another object's memory, which for a
-    // large scene is a cache miss at every step of the tree.
-    using Bucket = GameObject::IndexBucket;
+    using Bucket = IndexBucket;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
             return std::hash<std::string_view>{}(s);
         }
     };
-    using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>>;
+    using Index = std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>,
+                                     PoolAllocator<std::pair<const std::string, Bucket>>>;
     Index byName_;
     Index byTag_;  // every object has a tag: the default one is not worth a bucket
     // Buckets left empty stay until they are half of all (a scene of unique names would
@@ -201,11 +202,16 @@ class Runtime {
     std::size_t emptyBuckets_ = 0;
     std::vector<GameObject*> templates_;
     std::vector<Component*> behaviours_;  // creation order; holes are compacted at frame end
+    // The behaviours whose class has its own frame, step or after-frame call, in the same
+    // order: most components (meshes, colliders, sounds) have none, and a pass over them all
+    // cost a scene of mud stones more than its game did.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> lateUpdaters_;
     // The same components by their exact type, so finding a kind reads only its own lists; a
     // destroyed component leaves its list when it is freed.
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::uint64_t nextAddedOrder_ = 0;
-    bool behavioursHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Component*> pendingWake_;
     int batchDepth_ = 0;

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/BlockPool.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistration.h"
 
 namespace offroad {
+
+// The class is final: every request is for one of its own size.
+void* Transform::operator new([[maybe_unused]] std::size_t size) {
+    return BlockPool<sizeof(Transform)>::allocate();
+}
+
+void Transform::operator delete(void* p) noexcept {
+    BlockPool<sizeof(Transform)>::release(p);
+}
 
 OFFROAD_REGISTER(Transform, Component) {}
 
@@ -129,9 +139,12 @@ const glm::mat4& Transform::world(std::uint64_t& key) const {
     const glm::mat4* parentWorld = parent_ ? &parent_->world(parentKey) : nullptr;
     key = std::max(parentKey, stamp_);
     if (key == worldKey_) return world_;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                            glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    // Translation × rotation × scale, written out: the rotation's columns scaled, the position
+    // beside them, without the two full products.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f),
+                          glm::vec4(r[1] * localScale_.y, 0.0f),
+                          glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
     world_ = parentWorld ? *parentWorld * local : local;
     worldKey_ = key;
     return world_;

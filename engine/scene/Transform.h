@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ class Transform final : public Component {
     OFFROAD_COMPONENT(Transform)
   public:
     bool isBehaviour() const override { return false; }
+    // From a pool of blocks, as its object is.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -70,6 +74,11 @@ class Transform final : public Component {
     void rotate(const Vec3& eulerDegrees, bool inWorldSpace = false);
 
     glm::mat4 localToWorldMatrix() const;
+    // The same, with the newest change stamp on the chain to the root, in one walk up it: for
+    // state kept from a world pose, to tell whether it is still good.
+    const glm::mat4& localToWorldMatrix(std::uint64_t& newestStamp) const {
+        return world(newestStamp);
+    }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }

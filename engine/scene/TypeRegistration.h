@@ -3,9 +3,12 @@
 // Included by component sources: the machinery behind OFFROAD_REGISTER, without the JSON
 // library (see FieldKind.h).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/EngineError.h"
 #include "engine/scene/ComponentType.h"
@@ -62,6 +65,8 @@ class TypeBuilder {
             type.fields = base->fields;
             type.handlers = base->handlers;
         }
+        type.cppType = &typeid(T);
+        type.hooks = ownHooks();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             type.create = [] { return std::unique_ptr<Component>(new T()); };
         }
@@ -96,7 +101,7 @@ class TypeBuilder {
                              [setter](Component& c, const FieldInfo::ValueUpdate& use) {
                                  V value{};
                                  use(&value);
-                                 (static_cast<T&>(c).*setter)(value);
+                                 (static_cast<T&>(c).*setter)(std::move(value));
                              }});
     }
 
@@ -118,6 +123,19 @@ class TypeBuilder {
 
   private:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    // A call the class (or a class between it and Component) overrides names that class in
+    // its member pointer's type; one left alone still names Component.
+    static std::uint8_t ownHooks() {
+        using Call = void (Component::*)();
+        auto bit = [](bool overridden, Hook hook) {
+            return overridden ? static_cast<std::uint8_t>(hook) : std::uint8_t{0};
+        };
+        return bit(!std::is_same_v<decltype(&T::update), Call>, Hook::kUpdate) |
+               bit(!std::is_same_v<decltype(&T::fixedUpdate), Call>, Hook::kFixedUpdate) |
+               bit(!std::is_same_v<decltype(&T::lateUpdate), Call>, Hook::kLateUpdate) |
+               bit(!std::is_same_v<decltype(&T::onWillRenderObject), Call>, Hook::kWillRender);
+    }
 
     // A field of a derived class replaces its base's field of the same name.
     TypeBuilder& add(FieldInfo info) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/SphereCollider.h"
@@ -99,6 +101,54 @@ TEST_F(RaycastTest, LengthLimitsTheRay) {
     EXPECT_FALSE(castAlongX(hit, 4999.0f));
     EXPECT_FALSE(world().raycast({0, 0, 0}, {0, 0, 0}, hit)) << "no direction, no ray";
     EXPECT_FALSE(castAlongX(hit, 0.0f));
+}
+
+// A long ray looks near its start first; whatever it finds there must be what the whole ray
+// would: the nearest hit, to the same point, and nothing near that the whole ray would pass.
+TEST_F(RaycastTest, ALongRayFindsTheNearestHitWhereverItLies) {
+    const struct {
+        const char* name;
+        std::vector<float> walls;  // the x of each wall, 1 thick
+        float length;
+        float distance;  // to the nearest wall's face, or below 0 for no hit
+    } cases[] = {
+        {"near", {10}, PhysicsWorld::kUnlimited, 9.5f},
+        {"far", {300}, PhysicsWorld::kUnlimited, 299.5f},
+        {"near before far", {300, 30}, PhysicsWorld::kUnlimited, 29.5f},
+        {"nearest of many", {40, 12, 90, 25, 7, 51}, PhysicsWorld::kUnlimited, 6.5f},
+        {"nearest of many, far", {400, 120, 900, 250, 70, 510}, PhysicsWorld::kUnlimited, 69.5f},
+        {"straddling the near stretch", {64.2f, 500}, PhysicsWorld::kUnlimited, 63.7f},
+        {"just past the near stretch", {64.9f, 500}, PhysicsWorld::kUnlimited, 64.4f},
+        {"far, out of a limited reach", {300}, 200.0f, -1},
+        {"far, inside a limited reach", {300}, 400.0f, 299.5f},
+    };
+    for (const auto& c : cases) {
+        std::vector<GameObject*> made;
+        for (float x : c.walls)
+            made.push_back(&wall("Wall", x));
+        RaycastHit hit;
+        const bool any = castAlongX(hit, c.length);
+        EXPECT_EQ(any, c.distance >= 0) << c.name;
+        if (any) {
+            EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.name;
+            EXPECT_NEAR(hit.point.x, c.distance, 0.01f) << c.name;
+            EXPECT_NEAR(hit.normal.x, -1.0f, 1e-5f) << c.name;
+        }
+        for (GameObject* o : made)
+            rt.destroy(*o);
+        steps(1);
+    }
+}
+
+// Passing through what the ray may not hit, near or far, leaves the nearest one it may.
+TEST_F(RaycastTest, ALongRayPassesThroughWhatItMayNotHitNearItsStart) {
+    wall("Zone", 5).getComponent<BoxCollider>()->setTrigger(true);
+    wall("Bush", 20, Layers::kIgnoreRaycast);
+    wall("Rock", 150);
+    RaycastHit hit;
+    ASSERT_TRUE(castAlongX(hit));
+    EXPECT_EQ(hit.gameObject()->name(), "Rock");
+    EXPECT_NEAR(hit.distance, 149.5f, 0.01f);
 }
 
 TEST_F(RaycastTest, APartOnAnotherLayerIsPassedThrough) {

@@ -99,6 +99,50 @@ TEST_F(VisibilityTest, BoundsFollowTheParentAndTheMesh) {
     EXPECT_EQ(cube.bounds().extents, Vec3(1.0f));
 }
 
+// Objects are told in the order their renderers woke, however often they were switched off
+// and on since; a renderer switched off reads as seen until the next pass.
+TEST_F(VisibilityTest, TheOrderOfWakingHoldsThroughSwitchingOffAndOn) {
+    MeshRenderer& first = cubeAt("First", {0, 0, 10});
+    MeshRenderer& second = cubeAt("Second", {1, 0, 10});
+    cubeAt("Third", {-1, 0, 10});
+    rt.frame(kFrame);
+    first.setEnabled(false);
+    second.gameObject().setActive(false);
+    EXPECT_TRUE(first.isVisible()) << "the last pass saw it";
+    rt.frame(kFrame);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    second.gameObject().setActive(true);
+    first.setEnabled(true);
+    calls.calls.clear();
+    rt.frame(kFrame);
+    std::vector<std::string> told;
+    for (const std::string& call : calls.calls) {
+        if (call.ends_with(".onWillRenderObject")) told.push_back(call);
+    }
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"First.onWillRenderObject", "Second.onWillRenderObject",
+                                        "Third.onWillRenderObject"}));
+    EXPECT_TRUE(first.isVisible());
+}
+
+// A renderer destroyed this frame is gone from the pass at once, and its object is not told.
+TEST_F(VisibilityTest, ADestroyedRendererIsNotLookedAt) {
+    MeshRenderer& gone = cubeAt("Gone", {0, 0, 10});
+    MeshRenderer& objectGone = cubeAt("ObjectGone", {0, 0, 10});
+    cubeAt("Stays", {0, 0, 10});
+    rt.frame(kFrame);
+    rt.destroy(gone);
+    rt.destroy(objectGone.gameObject());
+    rt.frame(kFrame);
+    EXPECT_EQ(drawCalls("Gone"), 1);
+    EXPECT_EQ(drawCalls("ObjectGone"), 1);
+    EXPECT_EQ(drawCalls("Stays"), 2);
+    rt.frame(kFrame);
+    EXPECT_EQ(drawCalls("Gone"), 1);
+    EXPECT_EQ(drawCalls("Stays"), 3);
+}
+
 TEST_F(VisibilityTest, NoMainCameraNoCalls) {
     cubeAt("Ahead", {0, 0, 10});
     camera->setEnabled(false);

@@ -29,6 +29,8 @@ TEST_F(DestroyTest, DeferredToFrameEndButReadsDestroyedAtOnce) {
     EXPECT_FALSE(compRef);
     EXPECT_EQ(rt.find("Doomed"), nullptr);
     EXPECT_FALSE(calls.has("Doomed.onDestroy")) << "components are told at the end of the frame";
+    EXPECT_FALSE(Ref<GameObject>(o)) << "a reference taken after the destroy reads empty too";
+    EXPECT_FALSE(Ref<Transform>(o.transform()));
     const std::size_t before = rt.objectCount();
     rt.frame(1.0f / 60);
     EXPECT_TRUE(calls.has("Doomed.onDisable"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/Runtime.h"
 #include "engine/scene/TypeRegistration.h"
 #include "support/Recorder.h"
@@ -61,6 +63,36 @@ TEST(Finding, ByTagInCreationOrder) {
     made[1]->setActive(false);
     EXPECT_EQ(rt.findWithTag("Tree"), made[0]);
     EXPECT_EQ(rt.findAllWithTag("Tree"), (std::vector<GameObject*>{made[0], made[2]}));
+}
+
+// However namesakes come back (in order, backwards, mixed, some destroyed on the way), the
+// finds keep creation order.
+TEST(Finding, NamesakesSwitchedBackOnInAnyOrderKeepCreationOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {3, 0, 5, 1, 4, 2}, {2, 3, 0, 1, 5, 4}};
+    for (const auto& order : orders) {
+        Runtime rt;
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 6; ++i) {
+            GameObject& o = rt.createObject("Tree");
+            o.setTag("Tree");
+            made.push_back(&o);
+        }
+        rt.destroy(*made[4]);
+        for (GameObject* o : made)
+            o->setActive(false);
+        std::vector<bool> on(made.size(), false);
+        for (int i : order) {
+            made[static_cast<std::size_t>(i)]->setActive(true);
+            on[static_cast<std::size_t>(i)] = i != 4;
+            std::vector<GameObject*> expected;
+            for (std::size_t k = 0; k < made.size(); ++k) {
+                if (on[k]) expected.push_back(made[k]);
+            }
+            ASSERT_EQ(rt.findAllWithTag("Tree"), expected) << "after switching on " << i;
+            EXPECT_EQ(rt.find("Tree"), expected.empty() ? nullptr : expected.front());
+        }
+    }
 }
 
 TEST(Finding, PathFromARootObject) {

@@ -119,6 +119,56 @@ TEST_F(LifecycleTest, DisabledComponentsAndInactiveObjectsGetNoFrameCalls) {
     EXPECT_TRUE(calls.has("H.onDisable"));
 }
 
+// The frame passes skip a class that has no call of its own; each of these has one somewhere
+// the description of its class does not show at first sight.
+class Counted : public Component {
+    OFFROAD_COMPONENT(Counted)
+  public:
+    int updates = 0;
+    int fixedUpdates = 0;
+    int lateUpdates = 0;
+};
+OFFROAD_REGISTER(Counted, Component) {}
+
+// Takes its frame calls from the class between it and Component.
+class WithCalls : public Counted {
+    OFFROAD_COMPONENT(WithCalls)
+  public:
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixedUpdates; }
+    void lateUpdate() override { ++lateUpdates; }
+};
+OFFROAD_REGISTER(WithCalls, Counted) {}
+
+class InheritsCalls : public WithCalls {
+    OFFROAD_COMPONENT(InheritsCalls)
+};
+OFFROAD_REGISTER(InheritsCalls, WithCalls) {}
+
+// Has calls of its own but no description: it runs under its base's type.
+class Undescribed : public Counted {
+  public:
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixedUpdates; }
+    void lateUpdate() override { ++lateUpdates; }
+};
+
+TEST_F(LifecycleTest, EveryClassWithFrameCallsGetsThemHoweverItIsDescribed) {
+    auto& own = rt.createObject("Own").addComponent<WithCalls>();
+    auto& inherited = rt.createObject("Inherited").addComponent<InheritsCalls>();
+    auto& undescribed = rt.createObject("Undescribed").addComponent<Undescribed>();
+    auto& none = rt.createObject("None").addComponent<Counted>();
+    rt.clock().setFixedDeltaTime(1.0f / 60);
+    rt.runFrames(3, 1.0f / 60);
+    for (const Counted* c : {static_cast<Counted*>(&own), static_cast<Counted*>(&inherited),
+                             static_cast<Counted*>(&undescribed)}) {
+        EXPECT_EQ(c->updates, 3) << c->gameObject().name();
+        EXPECT_EQ(c->fixedUpdates, 3) << c->gameObject().name();
+        EXPECT_EQ(c->lateUpdates, 3) << c->gameObject().name();
+    }
+    EXPECT_EQ(none.updates + none.fixedUpdates + none.lateUpdates, 0);
+}
+
 // Switches others on and off from its update, once armed.
 class PassSwitcher : public Component {
     OFFROAD_COMPONENT(PassSwitcher)
