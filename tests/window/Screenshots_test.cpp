@@ -16,8 +16,11 @@
 #include "client/ClientError.h"
 #include "client/GameWindow.h"
 #include "engine/input/HudControl.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -165,6 +168,7 @@ class WindowScreenshots : public ::testing::Test {
                 if (node.object->getComponent<Graphic>() || node.object->getComponent<HudControl>())
                     drawn[file].push_back(node.object->path());
             }
+            if (file == "free.png") recordDisplayCarParts(rt);
             if (GameObject* canvas = rt.find("GameCanvas"))
                 scaleFactors[file] = canvas->getComponent<CanvasScaler>()->scaleFactor;
             if (file == "inspector.png") window.resize(kResized.x, kResized.y);
@@ -176,6 +180,25 @@ class WindowScreenshots : public ::testing::Test {
         o.conditions.device.screen = "1280x720";
         std::ostringstream log, err;
         ASSERT_EQ(runGame(o, log, err, &hooks), ExitCode::Ok) << err.str() << log.str();
+    }
+
+    // The display vehicles only stand to be looked at: whatever they carry beyond meshes (a
+    // body, a collider, a script) would fall, collide or run in the menu.
+    void recordDisplayCarParts(Runtime& rt) {
+        GameObject* cars = rt.find("CarList");
+        if (!cars) return;
+        std::function<void(GameObject&)> visit = [&](GameObject& o) {
+            for (const auto& component : o.components()) {
+                const Component* c = component.get();
+                if (dynamic_cast<const MeshFilter*>(c) || dynamic_cast<const MeshRenderer*>(c))
+                    ++displayMeshes;
+                else if (!dynamic_cast<const Transform*>(c))
+                    displayExtras.push_back(o.path());
+            }
+            for (int i = 0; i < o.transform().childCount(); ++i)
+                visit(o.childObject(i));
+        };
+        visit(*cars);
     }
 
     // At least `least` of the rectangle of `path` stands out from the picture's background (its
@@ -232,6 +255,9 @@ class WindowScreenshots : public ::testing::Test {
     std::map<std::string, std::vector<std::string>> buttons;
     // Per picture, what draws something: pictures, texts, HUD controls.
     std::map<std::string, std::vector<std::string>> drawn;
+    // Under CarList as the free-drive picture was taken: mesh parts, and what carries more.
+    int displayMeshes = 0;
+    std::vector<std::string> displayExtras;
 };
 
 TEST_F(WindowScreenshots, WhatAPersonSees) {
@@ -266,6 +292,52 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_LT(p.share(under->second, [&](const Vec3& c) { return differs(c, backdrop); }),
                   0.05f)
             << "the menu shows through the options";
+    }
+    {
+        SCOPED_TRACE("free-drive panel");
+        expectButtonsApart("free.png");
+        const Picture p = Picture::load("free.png");
+        const Layout& l = layouts["free.png"];
+        for (const char* path : {"MenuCanvas/FreeItems/FreeDrivePanel/NextVehicle",
+                                 "MenuCanvas/FreeItems/FreeDrivePanel/Drive",
+                                 "MenuCanvas/FreeItems/FreeDrivePanel/Close"})
+            expectShows(p, l, path);
+        // The first slot's truck stands in the middle of the screen, where no button lies: its
+        // orange paint and its dark parts show against the plain background.
+        const ScreenRect middle{{0.3f * p.width, 0.25f * p.height},
+                                {0.7f * p.width, 0.75f * p.height}};
+        for (const std::string& path : buttons["free.png"])
+            EXPECT_FALSE(overlap(l.at(path), middle)) << path << " covers the vehicle";
+        auto paint = [](const Vec3& c) { return c.x > 0.4f && c.x > 1.5f * c.y && c.y > c.z; };
+        EXPECT_GT(p.share(middle, paint), 0.05f) << "no vehicle in the middle";
+        const Vec3 background = p.at(2, 2);
+        EXPECT_GT(p.share(middle, [&](const Vec3& c) { return differs(c, background); }), 0.15f);
+        expectShows(p, l, "MenuCanvas/FreeIcons/RewardIcon");
+        EXPECT_GT(displayMeshes, 11 * 8) << "display vehicles without their looks";
+        for (const std::string& path : displayExtras)
+            ADD_FAILURE() << path << " carries more than a mesh";
+    }
+    {
+        SCOPED_TRACE("trophies panel");
+        const Picture p = Picture::load("trophies.png");
+        const Layout& l = layouts["trophies.png"];
+        for (const char* path : {"MenuCanvas/TrophiList/TrophiesPanel/Close",
+                                 "MenuCanvas/TrophiList/TrophiesPanel/Title"})
+            expectShows(p, l, path, 0.05f);
+        expectShows(p, l, "MenuCanvas/TrophiList/TrophiesPanel/Stopwatch0", 0.05f);
+        expectShows(p, l, "MenuCanvas/TrophiList/TrophiesPanel/Finale0", 0.05f);
+        // The main buttons stay in place under the panel; its backdrop hides them. Where the
+        // Social button lies left of the rows, only the backdrop shows.
+        auto under = l.find("MenuCanvas/PauseMenuIcons/Social");
+        auto row = l.find("MenuCanvas/TrophiList/TrophiesPanel/Finale4");
+        ASSERT_NE(under, l.end());
+        ASSERT_NE(row, l.end());
+        ScreenRect clear = under->second;
+        clear.max.x = std::min(clear.max.x, row->second.min.x);
+        ASSERT_GT(clear.max.x - clear.min.x, 20.0f) << "the rows cover the Social button";
+        const Vec3 backdrop = p.at(20, 360);
+        EXPECT_LT(p.share(clear, [&](const Vec3& c) { return differs(c, backdrop); }), 0.05f)
+            << "the menu's buttons show through the trophies";
     }
     {
         SCOPED_TRACE("level list");
