@@ -213,6 +213,14 @@ class WindowScreenshots : public ::testing::Test {
                   least);
     }
 
+    // Over `rect` only the backdrop of the panel on top shows (its colour at the screen's left
+    // edge, where no control lies): what the panel opened over is hidden.
+    void expectOnlyBackdrop(const Picture& p, const ScreenRect& rect, const char* what) {
+        const Vec3 backdrop = p.at(20, 360);
+        EXPECT_LT(p.share(rect, [&](const Vec3& c) { return differs(c, backdrop); }), 0.05f)
+            << what;
+    }
+
     // Every button on the screen lies wholly on it, clear of every other one, so a tap lands on
     // the one the player aims at. Buttons moved wholly off the screen are put aside by the game.
     void expectButtonsApart(const std::string& file) {
@@ -288,10 +296,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         // lies, clear of every option, only the backdrop shows.
         auto under = l.find("MenuCanvas/PauseMenuIcons/Trophies");
         ASSERT_NE(under, l.end());
-        const Vec3 backdrop = p.at(20, 360);
-        EXPECT_LT(p.share(under->second, [&](const Vec3& c) { return differs(c, backdrop); }),
-                  0.05f)
-            << "the menu shows through the options";
+        expectOnlyBackdrop(p, under->second, "the menu shows through the options");
     }
     {
         SCOPED_TRACE("free-drive panel");
@@ -312,7 +317,7 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         EXPECT_GT(p.share(middle, paint), 0.05f) << "no vehicle in the middle";
         const Vec3 background = p.at(2, 2);
         EXPECT_GT(p.share(middle, [&](const Vec3& c) { return differs(c, background); }), 0.15f);
-        expectShows(p, l, "MenuCanvas/FreeIcons/RewardIcon");
+        expectShows(p, l, "MenuCanvas/FreeItems/FreeDrivePanel/FreeIcons/RewardIcon");
         EXPECT_GT(displayMeshes, 11 * 8) << "display vehicles without their looks";
         for (const std::string& path : displayExtras)
             ADD_FAILURE() << path << " carries more than a mesh";
@@ -335,9 +340,9 @@ TEST_F(WindowScreenshots, WhatAPersonSees) {
         ScreenRect clear = under->second;
         clear.max.x = std::min(clear.max.x, row->second.min.x);
         ASSERT_GT(clear.max.x - clear.min.x, 20.0f) << "the rows cover the Social button";
-        const Vec3 backdrop = p.at(20, 360);
-        EXPECT_LT(p.share(clear, [&](const Vec3& c) { return differs(c, backdrop); }), 0.05f)
-            << "the menu's buttons show through the trophies";
+        expectOnlyBackdrop(p, clear, "the menu's buttons show through the trophies");
+        // The free-drive panel closed before: its reward badge went with it.
+        EXPECT_FALSE(l.contains("MenuCanvas/FreeItems/FreeDrivePanel/FreeIcons/RewardIcon"));
     }
     {
         SCOPED_TRACE("level list");
